@@ -1,0 +1,8 @@
+# Every target of the project gets the same warnings; CI turns them into errors.
+add_library(tonvale_warnings INTERFACE)
+target_compile_options(tonvale_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(TONVALE_WERROR)
+    target_compile_options(tonvale_warnings INTERFACE -Werror)
+endif()
+
+# Sanitizers come from the asan preset through CMAKE_CXX_FLAGS, so they reach every target alike.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// A whole file held in memory, read-only. Reads are bounds-checked and throw IoError past the end,
+// where a positioned read of the file would fail.
+class Image {
+public:
+    // Reads the whole file. Throws IoError (naming the file) when it is missing, a directory or unreadable.
+    static Image Load(const std::filesystem::path& path);
+
+    // The size of a file without reading it; throws IoError like Load.
+    static std::int64_t FileSize(const std::filesystem::path& path);
+
+    Image(std::vector<std::uint8_t> bytes, std::string name);
+
+    [[nodiscard]] std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+    [[nodiscard]] const std::string& Name() const { return name_; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+    // count bytes from offset; throws IoError unless all of them lie inside the file.
+    [[nodiscard]] std::span<const std::uint8_t> Slice(std::int64_t offset, std::int64_t count) const;
+    [[nodiscard]] std::uint8_t At(std::int64_t offset) const { return Slice(offset, 1)[0]; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::string name_;
+};
+
+}  // namespace tonvale

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tonvale {
+
+// Texts in the core are UTF-8 byte strings; these convert at the file system's edge.
+[[nodiscard]] std::filesystem::path ToPath(std::string_view text);
+[[nodiscard]] std::string ToText(const std::filesystem::path& path);
+
+// The native separator, which the program's own messages and file names use between folder and name.
+inline constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// folder + separator + name, as text.
+[[nodiscard]] std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The process's current directory as text.
+[[nodiscard]] std::string CurrentDirText();
+
+}  // namespace tonvale

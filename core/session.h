@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/grid.h"
+#include "core/log.h"
+#include "core/records.h"
+
+namespace tonvale {
+
+// The values of the options page, as its controls hold them. Edit boxes hold text; the commands convert
+// it when they use it.
+struct Options {
+    std::string MinNumRing = "100";  // "Search for RITs with more than ... rings"
+    bool CheckZeros = true;          // "Check GAPs for free space"
+    bool SearchFree = false;         // "Search FF for free blocks"
+    std::string FreeLen = "16160";   // "at least ... bytes"; enabled only while SearchFree is checked
+    bool LogGAPS = false;            // "Log GAPs"
+    bool CheckFistRIT = true;        // "Log only first RIT"
+    bool FilterTab = false;          // "Filter table"
+    bool AddMask = true;             // "Add FF name as mask"
+    bool LogDup = false;             // "Log duplicates"
+    bool AskExit = true;             // "Ask to execute and exit"
+    bool FillFree = false;           // "Fill free space by 0xFF"
+};
+
+// The enabled state of the three menu items; all three disabled is the busy state.
+struct MenuState {
+    bool compress = true;
+    bool analyze = true;
+    bool quit = true;
+};
+
+struct Progress {
+    int min = 0;
+    int max = 100;
+    int position = 0;
+};
+
+// The memory meter's picture and the four labels around it.
+struct MeterPicture {
+    static constexpr int kWidth = 20;
+    static constexpr int kHeight = 352;
+    // kWidth x kHeight colours, row by row, each 0xBBGGRR; empty until the first drawing.
+    std::vector<std::uint32_t> pixels;
+    std::string Lstart = "000000";
+    std::string Lend = "000000";
+    std::string Label6 = "~000000";
+    std::string Label7 = "[00]";
+};
+
+enum class Page { Log = 0, Rit = 1, Options = 2 };
+
+inline const Grid::Row kTableHeader = {"\xE2\x84\x96", "id", "type", "RIT", "link", "offset", "size"};  // "№"
+
+// Everything the window shows and the commands share. The window and the command line are views of it.
+struct Session {
+    std::vector<ring> RingList;
+    std::vector<blo> BlockList;
+    std::vector<seg> MeterSegs;
+    std::int32_t MeterBase = 0;
+    double MeterScale = 0;
+    std::string WorkDir;       // the program's own files live here; empty: not set
+    std::string SettingsPath;  // pinned with the work directory at start-up
+    std::uint8_t PopupCol = 0;
+
+    Log log;
+    Grid table;
+    MeterPicture meter;
+    Progress progress;
+    MenuState menu;
+    Options options;
+    Page activePage = Page::Log;
+
+    std::string openDialogFileName;  // the program's current file: the analysed image, or the packed ring file
+    bool ringListFromPatch = false;  // RingList describes a packing run, not the current file
+};
+
+// Disables the three menu items.
+void SetBusy(Session& session);
+// Progress back to its minimum; "analize" and "quit" enabled, "compress" too while the work directory is set.
+void SetIdle(Session& session);
+// Writes the header row of the ring table.
+void WriteTableHeader(Session& session);
+
+}  // namespace tonvale

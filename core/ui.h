@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tonvale {
+
+// What only a front end can do for a command: the window answers with dialogs and its event loop, the command
+// line with its flags and a progress bar, the tests with a script.
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // The open dialog: a chosen file's path, or nothing when the user cancels. filterIndex 1 lists rings,
+    // 2 firmware images.
+    virtual std::optional<std::string> ChooseFile(const std::string& title, int filterIndex) = 0;
+    // The folder browser: a chosen folder's path, or nothing when the user cancels.
+    virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+    // Lets the front end repaint, take input and show progress. Long loops call it often; it decides itself
+    // how often to do real work.
+    virtual void Pump() = 0;
+    // An error that ended a command.
+    virtual void ShowError(const std::string& message) = 0;
+    // After a patch was written: offer to open it with its associated program and close.
+    virtual void OfferOpenPatch(const std::string& patchPath) = 0;
+};
+
+}  // namespace tonvale

@@ -1,0 +1,59 @@
+#include "core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "tests/support/temp_dir.h"
+
+namespace tonvale {
+namespace {
+
+using ::tonvale::testing::ReadFileBytes;
+using ::tonvale::testing::TempDir;
+using ::tonvale::testing::WriteFileBytes;
+using Lines = std::vector<std::string>;
+
+TEST(TextFileTest, ReadsLinesWithEitherLineEnd) {
+    TempDir dir;
+    const std::string longLine(100'000, 'x');
+    const std::pair<std::string, Lines> cases[] = {
+        {"", {""}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\n\r\nb\n", {"a", "", "b"}},
+        {"lone\rcr\n", {"lone\rcr"}},
+        {longLine + "\r\n", {longLine}},
+    };
+    for (const auto& [bytes, lines] : cases) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        WriteFileBytes(dir / "t.ini", bytes);
+        EXPECT_EQ(ReadTextLines(dir / "t.ini"), lines);
+    }
+}
+
+TEST(TextFileTest, MissingFileOrFolderGivesNothing) {
+    TempDir dir;
+    EXPECT_EQ(ReadTextLines(dir / "none.ini"), std::nullopt);
+    EXPECT_EQ(ReadTextLines(dir.Path()), std::nullopt);
+}
+
+TEST(TextFileTest, WritesCrLfAndReplacesWhole) {
+    TempDir dir;
+    WriteFileBytes(dir / "t.ini", "old content that is longer\n");
+    WriteTextFile(dir / "t.ini", {"one", "", "two"});
+    EXPECT_EQ(ReadFileBytes(dir / "t.ini"), "one\r\n\r\ntwo\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.ini.tmp"));
+}
+
+TEST(TextFileTest, FailedReplaceKeepsWhatWasThere) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken");  // a folder stands where the file should go
+    WriteFileBytes(dir / "taken" / "inside", "kept");
+    EXPECT_THROW(WriteTextFile(dir / "taken", {"new"}), IoError);
+    EXPECT_EQ(ReadFileBytes(dir / "taken" / "inside"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir / "taken.tmp"));
+    EXPECT_THROW(WriteTextFile(dir / "no" / "such" / "folder.ini", {"x"}), IoError);
+}
+
+}  // namespace
+}  // namespace tonvale
