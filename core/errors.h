@@ -16,6 +16,8 @@ class ConvertError : public std::runtime_error {
 public:
     explicit ConvertError(const std::string& text)
         : std::runtime_error("'" + text + "' is not a valid integer value") {}
+    // A number that converts but cannot be used, with the reason: "'-5' " + why.
+    ConvertError(const std::string& text, const std::string& why) : std::runtime_error("'" + text + "' " + why) {}
 };
 
 }  // namespace tonvale
