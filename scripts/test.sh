@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice: a debug build, and the asan preset
+# (AddressSanitizer and UndefinedBehaviorSanitizer). Warnings are errors here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+for preset in debug asan; do
+    echo "== $preset build" >&2
+    cmake --preset "$preset" -DTONVALE_WERROR=ON >/dev/null
+    cmake --build "build/$preset" -j "$jobs"
+    echo "== $preset tests" >&2
+    ctest --preset "$preset" -j "$jobs"
+done
