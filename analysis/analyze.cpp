@@ -1,12 +1,45 @@
 #include "analysis/analyze.h"
 
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
+#include "analysis/free_blocks.h"
 #include "analysis/identify_image.h"
+#include "analysis/meter_segments.h"
+#include "analysis/read_rit.h"
+#include "analysis/ring_space.h"
+#include "analysis/rit_search.h"
 #include "core/image.h"
+#include "core/number_text.h"
 #include "core/paths.h"
+#include "views/meter.h"
 
 namespace tonvale {
+namespace {
+
+// Decodes the first run, or every run with "Log only first RIT" unchecked, into the table and a fresh
+// RingList, and logs the rings' count and total size.
+void DecodeRits(const Image& image, const std::vector<RitRun>& runs, Session& session) {
+    session.log.Add(";");
+    int ringNumber = 0;
+    session.RingList.clear();
+    session.ringListFromPatch = false;
+    const std::span<const RitRun> chosen = session.options.CheckFistRIT ? std::span(runs).first(1) : std::span(runs);
+    for (const RitRun& run : chosen) {
+        session.log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
+        ReadRit(image, run, ringNumber, 0, kDefaultPageSize, session);
+    }
+    session.table.SetRowCount(session.table.RowCount() - 1);
+
+    std::int64_t total = 0;
+    for (const ring& r : session.RingList) total += r.size + (r.offset != r.link ? kHeaderSize : 0);
+    session.log.Add(";success read of " + std::to_string(session.RingList.size()) +
+                    " rings. Total size of rings: " + std::to_string(total));
+}
+
+}  // namespace
 
 Outcome Analyze(Session& session, Ui& ui) {
     const auto chosen = ui.ChooseFile("Select FF for analize", 2);
@@ -27,6 +60,29 @@ Outcome Analyze(Session& session, Ui& ui) {
         return Outcome::Stopped;
     }
 
+    session.RingList.resize(1);
+    session.table.SetRowCount(2);
+    session.log.Add(";Searching RITs...");
+    const std::vector<RitRun> runs = SearchRits(*image, kDefaultPageSize, session, ui);
+    if (runs.empty()) {
+        session.log.Add("Cant find any RITs! Hmm... wrong FF?");
+        SetIdle(session);
+        return Outcome::Stopped;
+    }
+
+    DecodeRits(*image, runs, session);
+    ReportRingSpace(*image, session);
+    if (session.options.SearchFree) {
+        session.log.Add("");
+        session.log.Add(";Free blocks in FF larger than " + session.options.FreeLen + "b:");
+        session.log.Add(";(!May be on FFS_A or EEPROM!)");
+        SearchFreeBlocks(*image, session);
+    }
+
+    // Without a ring that has data the meter keeps its picture: the old stripes are pixel rows by now and
+    // label another table's rings, so they go.
+    session.MeterSegs = RingSegments(session.RingList);
+    DrawMeter(session);
     SetIdle(session);
     return Outcome::Done;
 }

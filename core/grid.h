@@ -15,8 +15,13 @@ public:
     Grid() : rows_(2) {}
 
     [[nodiscard]] int RowCount() const { return static_cast<int>(rows_.size()); }
-    // Rows kept keep their cells; new rows are empty.
-    void SetRowCount(int count) { rows_.resize(static_cast<std::size_t>(count < 0 ? 0 : count)); }
+    // Rows kept keep their cells; new rows are empty. A current or top row that no longer exists moves to the
+    // last row, as a string grid's does.
+    void SetRowCount(int count) {
+        rows_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+        if (currentRow >= RowCount()) currentRow = RowCount() - 1;
+        if (topRow >= RowCount()) topRow = RowCount() - 1;
+    }
 
     [[nodiscard]] const std::string& Cell(int column, int row) const { return rows_.at(row).at(column); }
     void SetCell(int column, int row, std::string text) { rows_.at(row).at(column) = std::move(text); }

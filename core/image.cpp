@@ -1,5 +1,6 @@
 #include "core/image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,7 +28,13 @@ std::ifstream OpenForReading(const std::filesystem::path& path) {
 
 }  // namespace
 
-Image::Image(std::vector<std::uint8_t> bytes, std::string name) : bytes_(std::move(bytes)), name_(std::move(name)) {}
+Image::Image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, std::string name)
+    : bytes_(std::move(bytes)), size_(size), name_(std::move(name)) {}
+
+Image::Image(std::vector<std::uint8_t> bytes, std::string name)
+    : Image(std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()), bytes.size(), std::move(name)) {
+    std::copy(bytes.begin(), bytes.end(), bytes_.get());
+}
 
 std::int64_t Image::FileSize(const std::filesystem::path& path) {
     std::ifstream file = OpenForReading(path);
@@ -43,18 +50,17 @@ Image Image::Load(const std::filesystem::path& path) {
     const std::streamoff size = file.tellg();
     if (size < 0) throw IoError(ToText(path), "cannot tell its size");
     file.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.get()), size);
     if (file.gcount() != size) throw IoError(ToText(path), "read failed");
-    return Image(std::move(bytes), ToText(path));
+    return Image(std::move(bytes), static_cast<std::size_t>(size), ToText(path));
 }
 
 std::span<const std::uint8_t> Image::Slice(std::int64_t offset, std::int64_t count) const {
     if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset)
         throw IoError(name_, "read of " + std::to_string(count) + " bytes at offset " + Hex6(offset) +
                                  " lies outside the file (" + std::to_string(Size()) + " bytes)");
-    return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(offset),
-                                                          static_cast<std::size_t>(count));
+    return Bytes().subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
 }
 
 }  // namespace tonvale

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,16 +21,19 @@ public:
 
     Image(std::vector<std::uint8_t> bytes, std::string name);
 
-    [[nodiscard]] std::int64_t Size() const { return static_cast<std::int64_t>(bytes_.size()); }
+    [[nodiscard]] std::int64_t Size() const { return static_cast<std::int64_t>(size_); }
     [[nodiscard]] const std::string& Name() const { return name_; }
-    [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return bytes_; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
 
     // count bytes from offset; throws IoError unless all of them lie inside the file.
     [[nodiscard]] std::span<const std::uint8_t> Slice(std::int64_t offset, std::int64_t count) const;
     [[nodiscard]] std::uint8_t At(std::int64_t offset) const { return Slice(offset, 1)[0]; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    Image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, std::string name);
+
+    std::unique_ptr<std::uint8_t[]> bytes_;  // not zero-filled first: the file's bytes go straight in
+    std::size_t size_;
     std::string name_;
 };
 

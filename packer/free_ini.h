@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/session.h"
 
@@ -15,6 +17,13 @@ struct FreeIni {
     bool hasSTR = false;  // a "STR:" line whose value converts, 0 included
     std::int32_t INF = 0;
 };
+
+// The values and the kept block lines of a free-blocks file's text, in file order.
+struct FreeIniText {
+    FreeIni values;
+    std::vector<blo> blocks;
+};
+[[nodiscard]] FreeIniText ParseFreeIni(const std::vector<std::string>& lines);
 
 // Reads WorkDir's free.ini into the five values and BlockList, logs what it found and merges the blocks.
 // May disable "compress" and clear the work directory.

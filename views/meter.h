@@ -12,7 +12,8 @@ inline constexpr std::array<std::uint32_t, 10> kMeterColours = {0xFFFFFF, 0x0000
                                                                 0xDFA5A5, 0xC6C6DF, 0xABABDF, 0xC6DFC6, 0x91DF91};
 
 // Sorts MeterSegs by position, scales them from bytes to pixel rows in place and paints the picture and the
-// start and end labels. With no segments, or nothing to span, the meter keeps its last picture and labels.
+// start and end labels. With no segments, or nothing to span, the meter keeps its last picture and labels and
+// MeterSegs is left empty, so that the read-out and the press find no stripe.
 void DrawMeter(Session& session);
 
 // The read-out for the pointer at pixel row y: the address under it (Label6) and the label of the stripe

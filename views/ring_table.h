@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/grid.h"
+#include "core/session.h"
 
 namespace tonvale {
 
@@ -27,5 +28,19 @@ struct CellColours {
     std::optional<std::uint32_t> text;  // nothing: the grid's font colour
 };
 [[nodiscard]] std::optional<CellColours> RowColours(const Grid& grid, int row);
+
+// A cell of the table by column and row (row 0 is the header).
+struct GridCell {
+    int column = 0;
+    int row = 0;
+};
+
+// The popup menu opens: over a cell, its row becomes current and its column is remembered in PopupCol; where
+// no cell lies (below the last row, or opened from the keyboard) nothing changes.
+void RTableContextPopup(Session& session, std::optional<GridCell> cell);
+
+// What "cell to clipboard" copies: the text of column PopupCol of the current row; empty when there is no
+// such cell.
+[[nodiscard]] std::string CellToClipboardText(const Session& session);
 
 }  // namespace tonvale

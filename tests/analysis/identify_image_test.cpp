@@ -13,7 +13,9 @@ namespace {
 
 using ffgen::ImageBuilder;
 
-std::string Identify(const ImageBuilder& builder) { return IdentifyImage(Image(builder.Build(), "ff.bin")); }
+std::string Identify(const ImageBuilder& builder) {
+    return IdentifyImage(Image(builder.Build(), "ff.bin"));
+}
 
 TEST(IdentifyImageTest, SizeBounds) {
     EXPECT_EQ(Identify(ImageBuilder(7'999'999).Signature(0, "C65 ")), "");
@@ -81,9 +83,10 @@ TEST_F(AnalyzeStartTest, ReadOnlyImageIsAnalysed) {
     ImageBuilder().Signature(0, "C65 ").WriteTo(dir / "ro.bin");
     std::filesystem::permissions(dir / "ro.bin", std::filesystem::perms::owner_read);
     ui.files = {(dir / "ro.bin").string()};
-    EXPECT_NE(Run(), Outcome::Failed);
+    EXPECT_EQ(Run(), Outcome::Stopped);  // read and searched: a signature alone holds no RIT
     ASSERT_FALSE(session.log.Lines().empty());
     EXPECT_EQ(session.log.Lines().front(), ";C65 ");
+    EXPECT_EQ(session.log.Lines().back(), "Cant find any RITs! Hmm... wrong FF?");
     EXPECT_TRUE(ui.errors.empty());
 }
 

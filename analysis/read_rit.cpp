@@ -1,0 +1,125 @@
+#include "analysis/read_rit.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/far_pointer.h"
+#include "core/number_text.h"
+
+namespace tonvale {
+namespace {
+
+// Ring data longer than this is not believed.
+constexpr std::int64_t kScanLimit = kMaxRingSize;
+// What a scan that finds no end yields: a size that is then discarded.
+constexpr std::int32_t kNoEnd = kMaxRingSize + 4;
+
+FarBytes FarAt(std::span<const std::uint8_t> bytes) {
+    return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+// The bytes from offset on that a scan may look at: up to the scan limit and its last group, or to the end of
+// the image. A scan that runs out of bytes finds no end.
+std::span<const std::uint8_t> ScanWindow(const Image& image, std::int64_t offset) {
+    return image.Slice(offset, std::min(image.Size() - offset, kScanLimit + 4));
+}
+
+// srt: 4-byte groups up to the one that ends the melody, which counts.
+std::int32_t SrtSize(const Image& image, std::int64_t offset) {
+    const auto window = ScanWindow(image, offset);
+    for (std::size_t at = 0; at <= kScanLimit && at + 4 <= window.size(); at += 4) {
+        const std::uint8_t* g = window.data() + at;
+        if (g[1] == 0xFF && g[3] == 0x00 && (g[0] == 0xFC || g[0] == 0xFD || (g[2] == 0x00 && g[0] != 0xFA)))
+            return static_cast<std::int32_t>(at + 4);
+    }
+    return kNoEnd;
+}
+
+// x01: the data ends with the first 4 bytes, at an even distance, of a small value and three zeros.
+std::int32_t X01Size(const Image& image, std::int64_t offset) {
+    const auto window = ScanWindow(image, offset);
+    for (std::size_t at = 0; at <= kScanLimit && at + 4 <= window.size(); at += 2) {
+        const std::uint8_t* g = window.data() + at;
+        if (g[0] <= 5 && g[1] == 0 && g[2] == 0 && g[3] == 0) return static_cast<std::int32_t>(at + 4);
+    }
+    return kNoEnd;
+}
+
+// Where the ring's data lies and how long it is, from the entry's link.
+void FindData(const Image& image, ring& r, std::int32_t base, std::int32_t pageSize) {
+    if (r.type == RingType::Empty || r.link <= 0 || r.link >= image.Size() - kHeaderSize) {
+        r.link = r.offset = r.size = 0;
+    } else if (r.type == RingType::Srt) {
+        r.offset = r.link;
+        r.size = SrtSize(image, r.offset);
+    } else if (r.type == RingType::X01) {
+        r.offset = r.link;
+        r.size = X01Size(image, r.offset);
+    } else {
+        const auto header = image.Slice(r.link, kHeaderSize);
+        r.offset = DecodeFar(pageSize, base, FarAt(header));
+        r.size = header[4] + 256 * header[5];
+    }
+    if (r.offset > image.Size() || r.size > kMaxRingSize || r.offset < 0) r.link = r.offset = r.size = 0;
+}
+
+std::string TypeText(const ring& r) {
+    switch (r.type) {
+        case RingType::Srt:
+            return "srt (" + std::to_string((r.size - 4) / 4) + ")";
+        case RingType::WavBare:
+        case RingType::Wav:
+            return "wav";
+        case RingType::Mid:
+            return "mid";
+        default:
+            return "0x" + Hex2(r.type);
+    }
+}
+
+Grid::Row TableRow(const ring& r) {
+    if (r.size == 0) return {Hex2(r.num), Hex2(r.id), r.type == RingType::Empty ? "" : "?", Hex6(r.entry), "", "", ""};
+    return {Hex2(r.num), Hex2(r.id), TypeText(r), Hex6(r.entry), Hex6(r.link), Hex6(r.offset), std::to_string(r.size)};
+}
+
+}  // namespace
+
+void ReadRit(const Image& image, const RitRun& run, int& ringNumber, std::int32_t base, std::int32_t pageSize,
+             Session& session) {
+    if (base == 0) base = static_cast<std::int32_t>(kAddressSpaceEnd - image.Size());
+    // The ids of the records in RingList, for the filter.
+    std::array<bool, 256> listed{};
+    for (const ring& r : session.RingList) listed[r.id] = true;
+
+    for (std::int32_t i = 0; i <= run.last; ++i) {
+        session.progress.position = i;
+        ring r;
+        r.num = static_cast<std::uint8_t>((ringNumber + i) % 256);
+        r.entry = run.offset + kEntrySize * i;
+        const auto entry = image.Slice(r.entry, kEntrySize);
+        r.id = entry[0];
+        r.type = entry[2];
+        const FarBytes pointer = FarAt(entry.subspan(4));
+        if (pointer == FarBytes{})
+            r.type = RingType::Empty;
+        else
+            r.link = DecodeFar(pageSize, base, pointer);
+        FindData(image, r, base, pageSize);
+
+        const bool hidden = session.options.FilterTab && (listed[r.id] || r.size == 0 || r.type == RingType::X01);
+        if (!hidden) {
+            Grid& table = session.table;
+            const int row = table.RowCount() - 1;
+            table.RowAt(row) = TableRow(r);
+            table.SetRowCount(row + 2);
+        }
+        if (r.type == RingType::Empty || r.size != 0) {
+            listed[r.id] = true;
+            session.RingList.push_back(r);
+        }
+    }
+    ringNumber += run.last + 1;
+}
+
+}  // namespace tonvale

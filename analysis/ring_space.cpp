@@ -1,0 +1,76 @@
+#include "analysis/ring_space.h"
+
+#include <string>
+#include <vector>
+
+#include "analysis/erased_run.h"
+#include "core/number_text.h"
+#include "core/ordering.h"
+
+namespace tonvale {
+namespace {
+
+// A stretch of the image that ring data or a header occupies.
+struct Extent {
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+    [[nodiscard]] std::int64_t End() const { return start + length; }
+};
+
+std::vector<Extent> RingExtents(const std::vector<ring>& rings) {
+    std::vector<Extent> extents;
+    for (const ring& r : rings) {
+        if (r.size == 0) continue;
+        extents.push_back({r.offset, r.size});
+        if (r.offset != r.link) extents.push_back({r.link, kHeaderSize});
+    }
+    ExchangeSort(extents, [](const Extent& a, const Extent& b) { return a.start < b.start; });
+    return extents;
+}
+
+std::string StretchLine(std::int64_t start, std::int64_t end, const char* unit) {
+    return Hex6(start) + "-" + Hex6(end - 1) + " ;" + std::to_string(end - start) + unit;
+}
+
+// Gaps between neighbouring extents; with CheckZeros an extent grows over the erased bytes behind it.
+void ExtendAndLogGaps(const Image& image, std::vector<Extent>& extents, Session& session) {
+    for (std::size_t p = 0; p + 1 < extents.size(); ++p) {
+        const std::int64_t next = extents[p + 1].start;
+        if (next <= extents[p].End()) continue;
+        if (session.options.CheckZeros)
+            extents[p].length +=
+                static_cast<std::int64_t>(ErasedRunLength(image.Slice(extents[p].End(), next - extents[p].End())));
+        if (extents[p].End() != next && session.options.LogGAPS)
+            session.log.Add(std::string(";") + StretchLine(extents[p].End(), next, "b "));
+    }
+}
+
+// A stretch ends at an extent that the next one does not touch; its end is that extent's end.
+void LogRingSpace(const std::vector<Extent>& extents, Session& session) {
+    std::size_t first = 0;
+    for (std::size_t p = 0; p < extents.size(); ++p) {
+        const std::int64_t end = extents[p].End();
+        if (p + 1 == extents.size() || extents[p + 1].start > end) {
+            session.log.Add(StretchLine(extents[first].start, end, "b"));
+            first = p + 1;
+        }
+    }
+}
+
+}  // namespace
+
+void ReportRingSpace(const Image& image, Session& session) {
+    std::vector<Extent> extents = RingExtents(session.RingList);
+    if (session.options.LogGAPS) {
+        session.log.Add("");
+        session.log.Add(";GAPS:");
+        session.log.Add(";start-end ;size");
+    }
+    ExtendAndLogGaps(image, extents, session);
+    session.log.Add("");
+    session.log.Add(";RING SPACE:");
+    session.log.Add(";start-end ; size");
+    LogRingSpace(extents, session);
+}
+
+}  // namespace tonvale

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/image.h"
+#include "core/session.h"
+
+namespace tonvale {
+
+// Reports where the rings of RingList lie: their data and headers as extents in address order; with LogGAPS
+// the gaps between them (";GAPS:" lines); then the ring space, each stretch of extents without a gap between
+// them as a free-blocks line "start-end ;lengthb". With CheckZeros each extent first takes in the 0xFF bytes
+// that follow it, so an erased gap joins the stretches on its sides.
+void ReportRingSpace(const Image& image, Session& session);
+
+}  // namespace tonvale

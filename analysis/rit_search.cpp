@@ -1,0 +1,114 @@
+#include "analysis/rit_search.h"
+
+#include <string>
+
+#include "analysis/option_values.h"
+#include "analysis/rit_entry.h"
+#include "core/number_text.h"
+
+namespace tonvale {
+namespace {
+
+constexpr std::int64_t kProbesPerStep = 4;
+constexpr std::int64_t kStepSpan = 44;  // the bytes an outer step's four probes cover, strides aside
+// The probes of one outer step share a cache line or two, and the next step's lie 44 + 8M bytes on: asking
+// for the lines a few steps ahead keeps the search from waiting on memory at every step.
+constexpr std::int64_t kPrefetchSteps = 8;
+
+class Search {
+public:
+    Search(const Image& image, std::int32_t pageSize, Session& session, Ui& ui)
+        : image_(image),
+          size_(image.Size()),
+          base_(static_cast<std::int32_t>(kAddressSpaceEnd - image.Size())),
+          pageSize_(pageSize),
+          session_(session),
+          ui_(ui) {}
+
+    std::vector<RitRun> Run() {
+        session_.progress.min = 0;
+        session_.progress.max = static_cast<int>(size_);
+        std::int64_t stride = kEntrySize * M();
+        std::int64_t cursor = stride;
+        while (cursor < size_ - 32) {
+            Prefetch(cursor + kPrefetchSteps * (kStepSpan + stride));
+            // Four probes, one at each even offset modulo 8, then a stride of M entries.
+            for (std::int64_t i = 0; i < kProbesPerStep; ++i) {
+                cursor += 2 * i;
+                if (cursor > size_ - 32) break;
+                ui_.Pump();
+                session_.progress.position = static_cast<int>(cursor);
+                const bool hit = Accepted(cursor);
+                cursor += kEntrySize;
+                if (hit) cursor = ProcessHit(cursor);
+            }
+            stride = kEntrySize * M();
+            cursor += stride;
+        }
+        return std::move(runs_);
+    }
+
+private:
+    // M is read anew at each use, so an edit made while the search pumps takes effect at once.
+    std::int64_t M() const { return MinRingCount(session_.options); }
+
+    void Prefetch(std::int64_t at) const {
+        if (at + kStepSpan > size_) return;
+        __builtin_prefetch(image_.Bytes().data() + at);
+        __builtin_prefetch(image_.Bytes().data() + at + kStepSpan - 1);
+    }
+
+    bool Accepted(std::int64_t at) const {
+        return IsRitEntry(previousId_, image_.Slice(at, kEntrySize).first<8>(), base_, pageSize_);
+    }
+
+    // Measures the runs from M entries before the probe up to the probe's end; returns where the probes go on.
+    std::int64_t ProcessHit(std::int64_t hitEnd) {
+        std::int64_t cursor = hitEnd - kEntrySize * M();
+        previousId_ = kNoPreviousId;
+        while (cursor < hitEnd) {
+            // The skip stops at the hit's end: unbounded, it could run far past real RITs at this alignment.
+            // The hit's end lies below S - 16, so every entry skipped lies inside the image.
+            while (cursor < hitEnd && !Accepted(cursor)) cursor += kEntrySize;
+            if (cursor >= hitEnd) break;
+            const std::int64_t runStart = cursor;
+            cursor += kEntrySize;  // the run's first entry leaves the previous id as it is
+            while (cursor < size_ - 16 && Accepted(cursor)) {
+                previousId_ = image_.At(cursor);
+                cursor += kEntrySize;
+            }
+            const std::int64_t count = (cursor - runStart) / kEntrySize;
+            if (count >= M()) Report(runStart, cursor, count);
+        }
+        return cursor;
+    }
+
+    void Report(std::int64_t runStart, std::int64_t runEnd, std::int64_t count) {
+        Log& log = session_.log;
+        log.Add(std::string(";") + Hex6(runStart) + "-" + Hex6(runEnd) + " ;" + std::to_string(count) + " rings");
+        if (runs_.empty()) {
+            log.Add("RIT:" + Hex6(runStart));
+            log.Add("NUM:" + std::to_string(count));
+            if (base_ != kDefaultPackerBase) log.Add("STR:" + Hex6(base_));
+        }
+        if (runs_.size() < kMaxRits)
+            runs_.push_back({static_cast<std::int32_t>(runStart), static_cast<std::int32_t>(count - 1)});
+    }
+
+    const Image& image_;
+    const std::int64_t size_;
+    const std::int32_t base_;
+    const std::int32_t pageSize_;
+    Session& session_;
+    Ui& ui_;
+    std::uint8_t previousId_ = kNoPreviousId;
+    std::vector<RitRun> runs_;
+};
+
+}  // namespace
+
+std::vector<RitRun> SearchRits(const Image& image, std::int32_t pageSize, Session& session, Ui& ui) {
+    return Search(image, pageSize, session, ui).Run();
+}
+
+}  // namespace tonvale

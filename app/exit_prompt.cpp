@@ -1,0 +1,67 @@
+#include "app/exit_prompt.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/application.h"
+
+namespace tonvale {
+namespace {
+
+constexpr QSize kOuterSize(162, 120);
+
+QLabel* AddLabel(QWidget* parent, const QString& text, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, QPoint at) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(QRect(at, QSize(57, 20)));
+    return button;
+}
+
+}  // namespace
+
+ExitPrompt::ExitPrompt(QWidget& mainWindow)
+    : QWidget(&mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("vkpExit"));
+    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    resize(kOuterSize);
+
+    auto* sign = new QLabel(QStringLiteral("?"), this);
+    sign->setFont(PixelFont(QStringLiteral("Arial"), 37, true));
+    sign->setGeometry(8, 8, 23, 44);
+    AddLabel(this, QStringLiteral("Do you want to"), QPoint(48, 8));
+    AddLabel(this, QStringLiteral("open patch in V-Klay"), QPoint(48, 24));
+    AddLabel(this, QStringLiteral("and close Tonvale?"), QPoint(48, 40));
+
+    connect(AddButton(this, QStringLiteral("Button1"), QStringLiteral("yes"), QPoint(8, 64)), &QPushButton::clicked,
+            this, &ExitPrompt::Yes);
+    connect(AddButton(this, QStringLiteral("Button2"), QStringLiteral("no"), QPoint(88, 64)), &QPushButton::clicked,
+            this, &QWidget::hide);
+}
+
+void ExitPrompt::Offer(const QString& patchPath, QPoint at) {
+    patchPath_ = patchPath;
+    show();
+    // The frame is known only once the prompt is shown; the size given is the outer one.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(kOuterSize - frame);
+    move(at);
+    raise();
+}
+
+void ExitPrompt::Yes() {
+    // Whether a program is associated with the patch is the desktop's business: the window closes either way.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(patchPath_));
+    hide();
+    mainWindow_.close();
+}
+
+}  // namespace tonvale

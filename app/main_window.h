@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "core/command.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+
+namespace tonvale {
+
+class ExitPrompt;
+class MeterWidget;
+class OptionsPage;
+class QtUi;
+class RingTableView;
+
+// The main window: a view of the Session (log, meter, ring table, options, progress, menu) and the place
+// where the menu and the table's popup start commands.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up: the settings, the table header and the free blocks.
+    explicit MainWindow(Session& session, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    [[nodiscard]] Session& session() { return session_; }
+    // The Ui the commands get: the window's own unless a test injects another (nullptr: the own again).
+    void SetUi(Ui* ui) { injectedUi_ = ui; }
+    [[nodiscard]] Ui& CommandUi();
+    [[nodiscard]] QtUi& OwnUi() { return *qtUi_; }
+    [[nodiscard]] ExitPrompt& Prompt() { return *prompt_; }
+    [[nodiscard]] bool CommandRunning() const { return commandRunning_; }
+
+    // Shows the Session in the widgets: log, progress, menu, table, meter and the page in front.
+    void ShowSession();
+
+signals:
+    // The window was closed and no command runs any more: the program ends.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenu();
+    QWidget* BuildLogPage();
+    void BuildPopup();
+    void InitMainWindow();
+    void Run(const std::function<Outcome(Session&, Ui&)>& command);
+    void ShowLog();
+    void ShowMeter();
+    void ShowMeterLabels();
+    void ShowProgress();
+    void ShowPopupItems();
+    // Runs a step outside any command; an error it raises is shown like a command's.
+    void Guarded(const std::function<void()>& step);
+
+    Session& session_;
+    std::unique_ptr<QtUi> qtUi_;
+    Ui* injectedUi_ = nullptr;
+    bool commandRunning_ = false;
+    bool closed_ = false;
+    bool endAfterCommand_ = false;
+    bool showingPage_ = false;
+    // What the log view shows: how many lines, and the log's revision and rewrite revision then.
+    std::size_t shownLines_ = 0;
+    std::uint64_t shownRevision_ = 0;
+    std::uint64_t shownRewrite_ = 0;
+    std::vector<std::uint32_t> shownPixels_;  // the meter picture last shown
+
+    QAction* compress_ = nullptr;
+    QAction* analyze_ = nullptr;
+    QAction* quit_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QAction* saveThis_ = nullptr;
+    QAction* saveAll_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QLabel* lstart_ = nullptr;
+    QLabel* lend_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* label7_ = nullptr;
+    MeterWidget* meter_ = nullptr;
+    RingTableView* table_ = nullptr;
+    OptionsPage* options_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    ExitPrompt* prompt_ = nullptr;
+};
+
+}  // namespace tonvale

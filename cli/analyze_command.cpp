@@ -1,0 +1,21 @@
+#include "analysis/analyze.h"
+#include "cli/cli_paths.h"
+#include "cli/cli_ui.h"
+#include "cli/commands.h"
+#include "cli/outputs.h"
+
+namespace tonvale {
+
+int RunAnalyze(const AnalyzeArgs& args, const Console& console) {
+    const ResultFiles files = DialogPaths(args.files);
+    Session session = NewSession();
+    ApplyAnalysisFlags(args.flags, session.options);
+    CliUi ui(session, console.err, console.drawProgress);
+    ui.file = DialogPath(args.image);
+
+    const Outcome outcome = RunCommand(session, ui, Analyze);
+    ui.EndProgress();
+    return FinishCommand(session, outcome, files, console);
+}
+
+}  // namespace tonvale

@@ -1,0 +1,38 @@
+#include <system_error>
+
+#include "cli/apply_patch.h"
+#include "cli/cli_paths.h"
+#include "cli/commands.h"
+#include "core/errors.h"
+#include "core/image.h"
+#include "core/paths.h"
+#include "core/text_file.h"
+
+namespace tonvale {
+
+int RunApply(const ApplyArgs& args, const Console& console) {
+    const std::string imagePath = DialogPath(args.image);
+    const std::string patchPath = DialogPath(args.patch);
+    const std::string outPath = DialogPath(args.out);
+    std::error_code ec;
+    if (outPath == imagePath || std::filesystem::equivalent(ToPath(outPath), ToPath(imagePath), ec))
+        throw IoError(outPath, "is the image itself, which is never changed; name another output file");
+
+    const Image image = Image::Load(ToPath(imagePath));
+    const Image patch = Image::Load(ToPath(patchPath));
+    const std::span<const std::uint8_t> patchBytes = patch.Bytes();
+    PatchedImage patched;
+    try {
+        patched = ApplyPatch(image.Bytes(),
+                             std::string_view(reinterpret_cast<const char*>(patchBytes.data()), patchBytes.size()));
+    } catch (const PatchError& e) {
+        throw IoError(patchPath, e.what());
+    }
+    ReplaceFile(ToPath(outPath),
+                std::string_view(reinterpret_cast<const char*>(patched.bytes.data()), patched.bytes.size()));
+    console.out << "Applied " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
+                << " bytes written, " << patched.bytesChanged << " changed, into " << outPath << '\n';
+    return 0;
+}
+
+}  // namespace tonvale

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tonvale {
+
+// A path from the command line as a dialog would return it: absolute (a relative one taken from the current
+// directory), without "." or ".." steps and without a trailing separator.
+[[nodiscard]] std::string DialogPath(std::string_view text);
+
+// Makes a folder the process's current directory for its lifetime, then returns to the one before.
+class CurrentDirScope {
+public:
+    explicit CurrentDirScope(const std::string& dir);
+    ~CurrentDirScope();
+    CurrentDirScope(const CurrentDirScope&) = delete;
+    CurrentDirScope& operator=(const CurrentDirScope&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+}  // namespace tonvale

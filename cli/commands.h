@@ -1,0 +1,73 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// Where a command's output goes: the log to out, errors (and the progress bar, when drawn) to err.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+    bool drawProgress = false;  // err is a terminal
+};
+
+// Files written from the state a command reached; empty: not wanted.
+struct ResultFiles {
+    std::string table;    // the ring table, TAB-separated, LF
+    std::string saveLog;  // the log as a free-blocks file, CR LF
+};
+
+// The analysis options as the flags give them; each default is the option's design default.
+struct AnalysisFlags {
+    std::string ritMin = "100";
+    bool noCheckGaps = false;
+    bool searchFree = false;
+    std::string freeLen = "16160";
+    bool logGaps = false;
+    bool allRits = false;
+    bool filter = false;
+};
+
+struct AnalyzeArgs {
+    std::string image;
+    AnalysisFlags flags;
+    ResultFiles files;
+};
+
+struct ExtractArgs {
+    std::string image;
+    std::string to;
+    std::vector<std::string> rings;  // ring numbers as the table's first column shows them; empty: all
+    bool noMask = false;
+    AnalysisFlags flags;
+    ResultFiles files;
+};
+
+struct PackArgs {
+    std::string ringFile;
+    std::string workDir;  // empty: the current directory
+    bool fillFree = false;
+    bool logDup = false;
+    std::string table;
+};
+
+struct ApplyArgs {
+    std::string image;
+    std::string patch;
+    std::string out;
+};
+
+struct DemoArgs {
+    std::string dir;  // empty: a new temporary folder
+};
+
+// Each returns the process's exit code: 0 the regular end, 1 a foreseen stop, 2 an error.
+int RunAnalyze(const AnalyzeArgs& args, const Console& console);
+int RunExtract(const ExtractArgs& args, const Console& console);
+int RunPack(const PackArgs& args, const Console& console);
+int RunApply(const ApplyArgs& args, const Console& console);
+int RunDemo(const DemoArgs& args, const Console& console);
+
+}  // namespace tonvale

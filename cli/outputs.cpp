@@ -1,0 +1,72 @@
+#include "cli/outputs.h"
+
+#include "cli/cli_paths.h"
+#include "core/errors.h"
+#include "core/paths.h"
+#include "core/text_file.h"
+
+namespace tonvale {
+
+Session NewSession() {
+    Session session;
+    WriteTableHeader(session);
+    return session;
+}
+
+void ApplyAnalysisFlags(const AnalysisFlags& flags, Options& options) {
+    options.MinNumRing = flags.ritMin;
+    options.CheckZeros = !flags.noCheckGaps;
+    options.SearchFree = flags.searchFree;
+    options.FreeLen = flags.freeLen;
+    options.LogGAPS = flags.logGaps;
+    options.CheckFistRIT = !flags.allRits;
+    options.FilterTab = flags.filter;
+}
+
+int ExitCodeOf(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done:
+            return 0;
+        case Outcome::Stopped:
+        case Outcome::Cancelled:
+            return 1;
+        case Outcome::Failed:
+            break;
+    }
+    return 2;
+}
+
+std::string TableText(const Grid& grid) {
+    std::string text;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int column = 0; column < Grid::kColumns; ++column) {
+            if (column > 0) text += '\t';
+            text += grid.Cell(column, row);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+ResultFiles DialogPaths(const ResultFiles& files) {
+    return {files.table.empty() ? "" : DialogPath(files.table), files.saveLog.empty() ? "" : DialogPath(files.saveLog)};
+}
+
+int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& files, const Console& console) {
+    console.out << session.log.Text("\n") << std::flush;
+    int code = ExitCodeOf(outcome);
+    const auto write = [&](const std::string& path, const auto& writeFile) {
+        if (path.empty()) return;
+        try {
+            writeFile(ToPath(path));
+        } catch (const IoError& e) {
+            console.err << "tonvale: " << e.what() << '\n';
+            code = 2;
+        }
+    };
+    write(files.table, [&](const auto& path) { ReplaceFile(path, TableText(session.table)); });
+    write(files.saveLog, [&](const auto& path) { WriteTextFile(path, session.log.Lines()); });
+    return code;
+}
+
+}  // namespace tonvale

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "cli/commands.h"
+#include "core/command.h"
+#include "core/session.h"
+
+namespace tonvale {
+
+// A session in the window's start-up state as far as a command sees it: the table header written.
+[[nodiscard]] Session NewSession();
+
+// Sets the analysis options from their flags.
+void ApplyAnalysisFlags(const AnalysisFlags& flags, Options& options);
+
+// 0 for the regular end, 1 for a foreseen stop or a command that did nothing, 2 for an error.
+[[nodiscard]] int ExitCodeOf(Outcome outcome);
+
+// The ring table as text: one line per grid row, header first, cells separated by TAB, LF line ends.
+[[nodiscard]] std::string TableText(const Grid& grid);
+
+// The result files with absolute paths, so that a later change of the current directory does not move them.
+[[nodiscard]] ResultFiles DialogPaths(const ResultFiles& files);
+
+// Ends a command: the log to stdout, then the result files from the state reached. Returns the exit code of
+// the outcome, or 2 when a result file cannot be written.
+int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& files, const Console& console);
+
+}  // namespace tonvale

@@ -1,0 +1,29 @@
+#include "cli/cli_paths.h"
+#include "cli/cli_ui.h"
+#include "cli/commands.h"
+#include "cli/outputs.h"
+#include "packer/compress.h"
+
+namespace tonvale {
+
+// The packing command as if the program had been started in the work directory: that folder is the current
+// directory of the run and the work directory; the ring file is taken from where the command line was given.
+int RunPack(const PackArgs& args, const Console& console) {
+    const std::string ringFile = DialogPath(args.ringFile);
+    const std::string workDir = DialogPath(args.workDir.empty() ? "." : args.workDir);
+    const ResultFiles files = DialogPaths({args.table, ""});
+    const CurrentDirScope inWorkDir(workDir);
+
+    Session session = NewSession();
+    session.WorkDir = workDir;
+    session.options.FillFree = args.fillFree;
+    session.options.LogDup = args.logDup;
+    CliUi ui(session, console.err, console.drawProgress);
+    ui.file = ringFile;
+
+    const Outcome outcome = RunCommand(session, ui, Compress);
+    ui.EndProgress();
+    return FinishCommand(session, outcome, files, console);
+}
+
+}  // namespace tonvale

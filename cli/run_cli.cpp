@@ -1,0 +1,199 @@
+#include "cli/run_cli.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace tonvale {
+namespace {
+
+const std::string kExitCodes =
+    "Exit codes: 0 the command reached its regular end; 1 a foreseen stop (image not supported, no RIT found,\n"
+    "no free.ini, no room for a ring); 2 an error (input/output, a text that is not a number, bad usage), with\n"
+    "the message on stderr as \"tonvale: <what failed>: <why>\".";
+
+// The parsed arguments of every command; only the chosen command's are used.
+struct Arguments {
+    AnalyzeArgs analyze;
+    ExtractArgs extract;
+    PackArgs pack;
+    ApplyArgs apply;
+    DemoArgs demo;
+};
+
+// A ring number as the table's first column shows it: two upper-case hex digits ("a" stands for "0A").
+std::string RingNumberCheck(std::string& text) {
+    const auto isHex = [](unsigned char c) { return std::isxdigit(c) != 0; };
+    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), isHex))
+        return "'" + text + "' is not a ring number (one or two hex digits)";
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (text.size() == 1) text.insert(text.begin(), '0');
+    return {};
+}
+
+const CLI::Validator& ExistingDir() {
+    static const CLI::Validator check = CLI::ExistingDirectory.description("");
+    return check;
+}
+
+void AddImage(CLI::App& command, std::string& image) {
+    command.add_option("IMAGE", image, "the FullFlash image (*.bin, *.fls)")->required()->type_name("");
+}
+
+// The options page's analysis controls, and the files written after the command.
+void AddAnalysisFlags(CLI::App& command, AnalysisFlags& flags, ResultFiles& files) {
+    command.add_option("--rit-min", flags.ritMin, "the text of the \"Search for RITs with more than\" box")
+        ->capture_default_str();
+    command.add_flag("--no-check-gaps", flags.noCheckGaps, "\"Check GAPs for free space\" unchecked (default checked)");
+    command.add_flag("--search-free", flags.searchFree, "\"Search FF for free blocks\" checked (default unchecked)");
+    command.add_option("--free-len", flags.freeLen, "the text of the \"at least ... bytes\" box")
+        ->capture_default_str();
+    command.add_flag("--log-gaps", flags.logGaps, "\"Log GAPs\" checked");
+    command.add_flag("--all-rits", flags.allRits, "\"Log only first RIT\" unchecked (default checked)");
+    command.add_flag("--filter", flags.filter, "\"Filter table\" checked");
+    command
+        .add_option("--table", files.table, "write the ring table: header row first, 7 cells TAB-separated, LF, UTF-8")
+        ->type_name("FILE");
+    command.add_option("--save-log", files.saveLog, "write the log as a free-blocks file (CR LF line ends)")
+        ->type_name("FILE");
+}
+
+CLI::App* AddAnalyze(CLI::App& app, AnalyzeArgs& args) {
+    CLI::App* command = app.add_subcommand("analyze", "Analyses an image: its RITs, rings, gaps and ring space");
+    command->footer(
+        "Runs the analysis as if IMAGE had been chosen in the open dialog. stdout: the log after the command, one\n"
+        "log line per line. A run that ends in an error still prints the log and writes --table and --save-log\n"
+        "as far as it got.\n\n" +
+        kExitCodes);
+    AddImage(*command, args.image);
+    AddAnalysisFlags(*command, args.flags, args.files);
+    return command;
+}
+
+CLI::App* AddExtract(CLI::App& app, ExtractArgs& args) {
+    CLI::App* command = app.add_subcommand("extract", "Analyses an image, then writes its rings to files");
+    command->footer(
+        "Analyses IMAGE, then \"save all\" into DIR, or \"save this\" once for each table row whose number column\n"
+        "is NN. Files are named MASK_NN_II.ext. stdout: the log (analysis lines, then extraction lines).\n\n" +
+        kExitCodes);
+    AddImage(*command, args.image);
+    command->add_option("--to", args.to, "the folder the ring files go to")
+        ->required()
+        ->type_name("DIR")
+        ->check(ExistingDir());
+    command->add_option("--ring", args.rings, "only the rings whose table row shows this number (repeatable)")
+        ->type_name("NN")
+        ->allow_extra_args(false)
+        ->transform(CLI::Validator(RingNumberCheck, ""));
+    command->add_flag("--no-mask", args.noMask, "\"Add FF name as mask\" unchecked (default checked)");
+    AddAnalysisFlags(*command, args.flags, args.files);
+    return command;
+}
+
+CLI::App* AddPack(CLI::App& app, PackArgs& args) {
+    CLI::App* command = app.add_subcommand("pack", "Packs a set of ring files into ring_package.vkp");
+    command->footer(
+        "Packs the set of RINGFILE (every ring file of its mask in its folder) into the free blocks of\n"
+        "DIR/free.ini and writes DIR/ring_package.vkp, as if the program had been started in DIR: DIR is the\n"
+        "work directory and the current directory of the run. stdout: the log after the command.\n\n" +
+        kExitCodes);
+    command->add_option("RINGFILE", args.ringFile, "any ring file of the set")
+        ->required()
+        ->type_name("")
+        ->check(CLI::ExistingFile.description(""));
+    command->add_option("--workdir", args.workDir, "the work directory, with free.ini (default: the current directory)")
+        ->type_name("DIR")
+        ->check(ExistingDir());
+    command->add_flag("--fill-free", args.fillFree, "\"Fill free space by 0xFF\" checked");
+    command->add_flag("--log-dup", args.logDup, "\"Log duplicates\" checked");
+    command->add_option("--table", args.table, "write the ring table after the packing run, as for analyze")
+        ->type_name("FILE");
+    return command;
+}
+
+CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
+    CLI::App* command = app.add_subcommand("apply", "Writes a copy of an image with a patch applied");
+    command->footer(
+        "Writes OUT, a copy of IMAGE with the new bytes of PATCH applied; IMAGE is never changed. PATCH holds\n"
+        "data lines \"AAAAAA: NEWHEX\" or \"AAAAAA: OLDHEX NEWHEX\" (old bytes must match the image), comments\n"
+        "after \";\" or \"//\" and \"#pragma\" lines. A line outside the image, odd hex digits, old bytes that\n"
+        "differ, or two lines that write one byte with different values are errors naming the line; nothing is\n"
+        "written then. Exit codes: 0 written; 2 an error.");
+    command->add_option("IMAGE", args.image, "the FullFlash image")->required()->type_name("");
+    command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
+    command->add_option("-o,--out", args.out, "the patched copy to write")->required()->type_name("OUT");
+    return command;
+}
+
+CLI::App* AddDemo(CLI::App& app, DemoArgs& args) {
+    CLI::App* command = app.add_subcommand("demo", "The whole road on a synthetic image");
+    command->footer(
+        "Makes a synthetic image in DIR, analyses it, saves the log as DIR/free.ini, extracts all rings into\n"
+        "DIR/rings, packs them back, applies the patch to a copy and analyses the copy, printing each step's log\n"
+        "and a one-line verdict. Exit codes: 0 a good verdict; 1 a bad one; 2 an error.");
+    command->add_option("DIR", args.dir, "the folder to work in (default: a new temporary folder, printed)")
+        ->type_name("");
+    return command;
+}
+
+int UsageError(std::ostream& err, const std::string& why) {
+    err << "tonvale: usage: " << why << "\nRun 'tonvale --help' for more information.\n";
+    return 2;
+}
+
+int Run(const std::vector<std::string>& args, const Console& console) {
+    CLI::App app("Tonvale: analyses FullFlash images, extracts their rings and packs ring files into a patch.",
+                 "tonvale");
+    app.require_subcommand(1);
+    app.footer(kExitCodes);
+    Arguments parsed;
+    CLI::App* const analyze = AddAnalyze(app, parsed.analyze);
+    CLI::App* const extract = AddExtract(app, parsed.extract);
+    CLI::App* const pack = AddPack(app, parsed.pack);
+    CLI::App* const apply = AddApply(app, parsed.apply);
+    AddDemo(app, parsed.demo);
+
+    // CLI11 itself would only say that a command is required.
+    const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
+    if (!args.empty() && !args.front().starts_with('-') &&
+        std::none_of(commands.begin(), commands.end(),
+                     [&](const CLI::App* c) { return c->get_name() == args.front(); }))
+        return UsageError(console.err, "'" + args.front() + "' is not a command (analyze, extract, pack, apply, demo)");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        console.out << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return UsageError(console.err, e.what());
+    }
+
+    if (analyze->parsed()) return RunAnalyze(parsed.analyze, console);
+    if (extract->parsed()) return RunExtract(parsed.extract, console);
+    if (pack->parsed()) return RunPack(parsed.pack, console);
+    if (apply->parsed()) return RunApply(parsed.apply, console);
+    return RunDemo(parsed.demo, console);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Console console{out, err, err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1};
+    // Commands report their own errors; this catches those that arise around them (paths, result files, the
+    // apply command) and anything a command let through, which must not end the process without a message.
+    try {
+        return Run(args, console);
+    } catch (const std::exception& e) {
+        err << "tonvale: " << e.what() << '\n';
+    }
+    return 2;
+}
+
+}  // namespace tonvale

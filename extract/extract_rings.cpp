@@ -1,0 +1,97 @@
+#include "extract/extract_rings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "core/errors.h"
+#include "core/image.h"
+#include "core/number_text.h"
+#include "core/paths.h"
+
+namespace tonvale {
+namespace {
+
+constexpr int kNumberColumn = 0;
+constexpr int kRitColumn = 3;
+
+// The first cell of the current row, which names the ring; a row that is not there reads as empty.
+std::string_view CurrentNumberCell(const Grid& table) {
+    if (table.currentRow < 0 || table.currentRow >= table.RowCount()) return {};
+    return table.Cell(kNumberColumn, table.currentRow);
+}
+
+std::string Reason(int error, const char* otherwise) {
+    return error != 0 ? std::strerror(error) : otherwise;
+}
+
+// Writes one ring file, replacing a file of that name. A write that fails removes what it left, so that no ring
+// file is ever cut short.
+void WriteRingFile(const std::string& name, std::span<const std::uint8_t> data) {
+    const std::filesystem::path path = ToPath(name);
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw IoError(name, Reason(errno, "cannot be created"));
+    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    file.close();
+    if (!file) {
+        const int error = errno;
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        throw IoError(name, Reason(error, "write failed"));
+    }
+}
+
+}  // namespace
+
+Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
+    const std::string dir = ui.ChooseFolder("Choose dir to extract rings to").value_or("");
+    if (dir.empty()) {
+        SetIdle(session);
+        return Outcome::Cancelled;
+    }
+    const std::string mask = session.options.AddMask ? MaskOf(session.openDialogFileName) : "";
+    SetBusy(session);
+    session.log.Add("");
+    session.log.Add("extracting to " + JoinPath(dir, "..."));
+    session.progress.max = static_cast<int>(session.RingList.size()) - 1;
+    session.progress.min = 0;
+
+    const Image image = Image::Load(ToPath(session.openDialogFileName));
+    std::int64_t bytes = 0;
+    for (int i = first; i <= last; ++i) {
+        ui.Pump();
+        session.progress.position = i;
+        const ring& r = session.RingList.at(static_cast<std::size_t>(i));
+        // The bytes are taken before the file is touched: data outside the image leaves an older file as it was.
+        const auto data = r.size > 0 ? image.Slice(r.offset, r.size) : std::span<const std::uint8_t>();
+        WriteRingFile(RingFileName(dir, mask, r), data);
+        bytes += static_cast<std::int64_t>(data.size());
+    }
+
+    SetIdle(session);
+    const std::int64_t count = std::int64_t{last} - first + 1;
+    session.log.Add("done. " + std::to_string(count) + "ring(s) succesfully extracted (" + std::to_string(bytes) +
+                    "b)");
+    return Outcome::Done;
+}
+
+Outcome SaveThis(Session& session, Ui& ui) {
+    if (session.ringListFromPatch) return Outcome::Cancelled;
+    (void)HexToInt(CurrentNumberCell(session.table));  // a row that names no ring ends here
+    const std::int32_t entry = HexToInt(session.table.Cell(kRitColumn, session.table.currentRow));
+    const auto& rings = session.RingList;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        if (rings[i].entry == entry) return ExtractRings(session, ui, static_cast<int>(i), static_cast<int>(i));
+    }
+    return ExtractRings(session, ui, 0, -1);  // the row's data was not found: no record, no file
+}
+
+Outcome SaveAll(Session& session, Ui& ui) {
+    if (session.ringListFromPatch || session.RingList.empty()) return Outcome::Cancelled;
+    return ExtractRings(session, ui, 0, static_cast<int>(session.RingList.size()) - 1);
+}
+
+}  // namespace tonvale

@@ -1,0 +1,156 @@
+#include "packer/free_ini.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/number_text.h"
+#include "core/paths.h"
+#include "core/text_file.h"
+#include "views/meter.h"
+
+namespace tonvale {
+namespace {
+
+constexpr std::string_view kFileName = "free.ini";
+constexpr std::size_t kReadWidth = 60;  // the rest of a longer line is skipped
+constexpr std::size_t kShortLine = 4;   // lines of at most this length are ignored
+constexpr std::size_t kKeyZone = 6;     // keys and comment marks count only within these first characters
+
+enum class Key { RIT, NUM, MUL, STR, INF };
+
+struct KeySpec {
+    std::string_view text;
+    Key key;
+    std::size_t width;  // characters of the value taken behind the key
+};
+
+// Tried in this order; the first key found in the key zone decides.
+constexpr std::array<KeySpec, 5> kKeys = {{
+    {"RIT:", Key::RIT, 6},
+    {"NUM:", Key::NUM, 3},
+    {"MUL:", Key::MUL, 6},
+    {"STR:", Key::STR, 6},
+    {"INF:", Key::INF, 6},
+}};
+
+// Up to count characters from index at; fewer, or none, where the line ends sooner.
+std::string_view Chars(std::string_view line, std::size_t at, std::size_t count) {
+    return at < line.size() ? line.substr(at, count) : std::string_view();
+}
+
+std::int32_t HexOr(std::string_view digits, std::int32_t fallback) {
+    return TryHexToInt(digits).value_or(fallback);
+}
+
+// A value that does not convert takes the key's default, also over an earlier line's value.
+void SetValue(FreeIni& values, Key key, std::string_view chars) {
+    switch (key) {
+        case Key::RIT:
+            values.RIT = HexOr(chars, 0);
+            break;
+        case Key::NUM:
+            values.NUM = TryTextToInt(chars).value_or(0);
+            break;
+        case Key::MUL:
+            values.MUL = HexOr(chars, kDefaultPageSize);
+            break;
+        case Key::STR: {
+            const auto base = TryHexToInt(chars);
+            values.STR = base.value_or(0);
+            values.hasSTR = base.has_value();
+            break;
+        }
+        case Key::INF:
+            values.INF = HexOr(chars, 0);
+            break;
+    }
+}
+
+// The key line's key and where it stands, or nullptr for a line that is no key line.
+const KeySpec* FindKey(std::string_view zone, std::size_t& at) {
+    for (const KeySpec& spec : kKeys) {
+        at = zone.find(spec.text);
+        if (at != std::string_view::npos) return &spec;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FreeIniText ParseFreeIni(const std::vector<std::string>& lines) {
+    FreeIniText text;
+    for (const std::string& whole : lines) {
+        const std::string_view line = std::string_view(whole).substr(0, kReadWidth);
+        if (line.size() <= kShortLine) continue;
+        const std::string_view zone = line.substr(0, kKeyZone);
+        if (zone.find(';') != std::string_view::npos) continue;
+
+        std::size_t at = 0;
+        if (const KeySpec* spec = FindKey(zone, at)) {
+            SetValue(text.values, spec->key, Chars(line, at + spec->text.size(), spec->width));
+            continue;
+        }
+        // A block line: first address in characters 1 to 6, last address in 8 to 13.
+        const std::int32_t first = HexOr(Chars(line, 0, 6), 0);
+        const std::int32_t last = HexOr(Chars(line, 7, 6), 0);
+        if (first != last) text.blocks.push_back(blo{.start = first, .stop = last, .next = first, .data = {}});
+    }
+    return text;
+}
+
+FreeIni ReadFreeIni(Session& session) {
+    if (session.WorkDir.empty()) session.WorkDir = CurrentDirText();
+    const std::string path = JoinPath(session.WorkDir, kFileName);
+    const auto lines = ReadTextLines(ToPath(path));
+    if (!lines) {
+        session.log.Add("File with free blocks " + path +
+                        " not found! Plz rename right ini from distributive to \"free.ini\". Or analize your FF and "
+                        "save text as free.ini.");
+        SetIdle(session);
+        session.menu.compress = false;
+        return {};
+    }
+    session.log.Add(path + " found:");
+
+    FreeIniText text = ParseFreeIni(*lines);
+    session.BlockList = std::move(text.blocks);
+    const FreeIni values = text.values;
+    if (values.RIT != 0) {
+        session.log.Add("RIT adress found: " + Hex6(values.RIT));
+    } else {
+        session.log.Add("ERROR! Not found RIT adress in free.ini");
+        session.menu.compress = false;
+        session.WorkDir.clear();
+    }
+    if (values.NUM != 0)
+        session.log.Add("Minimal num of rings: " + std::to_string(values.NUM));
+    else
+        session.log.Add("ERROR! Not found NUM (min num of rings) in free.ini");
+    // Far pointers and the page split divide by the page size.
+    if (values.MUL <= 0) {
+        session.log.Add("ERROR! Wrong MUL (page size) in free.ini");
+        session.menu.compress = false;
+    }
+    if (session.BlockList.empty()) {
+        session.log.Add("ERROR! No blocks to pack rings fouded!");
+        session.menu.compress = false;
+    }
+    MergeBlocks(session, values.RIT, values.NUM);
+    return values;
+}
+
+void StartUpBlocks(Session& session) {
+    (void)ReadFreeIni(session);
+    if (!session.menu.compress) return;
+    session.MeterSegs.clear();
+    for (std::size_t i = 0; i < session.BlockList.size(); ++i) {
+        const blo& block = session.BlockList[i];
+        session.MeterSegs.push_back(seg{.pos = block.start,
+                                        .len = block.stop - block.start,
+                                        .color = static_cast<std::uint8_t>(i % 2 == 0 ? 2 : 3),
+                                        .label = std::to_string(i + 1).substr(0, 2)});
+    }
+    DrawMeter(session);
+}
+
+}  // namespace tonvale

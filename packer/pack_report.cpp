@@ -1,0 +1,62 @@
+#include "packer/pack_report.h"
+
+#include "core/number_text.h"
+#include "packer/place_ring.h"
+#include "views/meter.h"
+
+namespace tonvale {
+namespace {
+
+// Blocks with this much room or less are too small to count as free space.
+constexpr std::int64_t kCrumbs = 5;
+
+// The first of the two shades of a ring's kind in the meter.
+std::uint8_t KindColour(std::uint8_t type) {
+    switch (type) {
+        case RingType::Wav:
+            return 6;
+        case RingType::Mid:
+            return 4;
+        case RingType::Srt:
+            return 8;
+        default:
+            return 2;
+    }
+}
+
+void DrawPacked(Session& session) {
+    std::vector<seg>& segs = session.MeterSegs;
+    segs.clear();
+    for (const blo& block : session.BlockList)
+        if (Room(block) > kCrumbs)
+            segs.push_back(
+                seg{.pos = block.next, .len = static_cast<std::int32_t>(Room(block)), .color = 0, .label = {}});
+    for (const ring& r : session.RingList) {
+        if (r.size == 0) continue;
+        // Stripes take the two shades of their kind in turn, by their place in the list.
+        const auto shade = static_cast<std::uint8_t>(segs.size() % 2);
+        segs.push_back(seg{.pos = r.offset,
+                           .len = r.size,
+                           .color = static_cast<std::uint8_t>(KindColour(r.type) + shade),
+                           .label = Hex2(r.num)});
+    }
+    DrawMeter(session);
+}
+
+}  // namespace
+
+void ReportPacking(Session& session, std::size_t ringCount, std::int64_t byteTotal) {
+    session.log.Add("****");
+    session.log.Add("Done. " + std::to_string(ringCount) + " rings (" + std::to_string(byteTotal) +
+                    "b) added to new RIT");
+    std::int64_t free = 0;
+    for (const blo& block : session.BlockList)
+        if (Room(block) > kCrumbs) free += Room(block);
+    session.log.Add("Free space left: " + std::to_string(free) + "b");
+    for (const blo& block : session.BlockList)
+        if (Room(block) > kCrumbs)
+            session.log.Add(Hex6(block.next) + "-" + Hex6(block.stop) + " ;" + std::to_string(Room(block)) + "b");
+    DrawPacked(session);
+}
+
+}  // namespace tonvale

@@ -1,0 +1,46 @@
+#include "core/number_text.h"
+#include "packer/pack_report.h"
+
+namespace tonvale {
+namespace {
+
+std::string TypeText(const ring& r) {
+    switch (r.type) {
+        case RingType::Srt:
+            // The note count; a duplicate has no bytes of its own.
+            return r.size == 0 ? "srt (dup)" : "srt (" + std::to_string((r.size - 4) / 4) + ")";
+        case RingType::X01:
+            return "0x01";
+        case RingType::WavBare:
+        case RingType::Wav:
+            return "wav";
+        case RingType::Mid:
+            return "mid";
+        default:
+            return {};
+    }
+}
+
+std::string HexOrEmpty(std::int32_t offset) {
+    return offset == 0 ? std::string() : Hex6(offset);
+}
+
+}  // namespace
+
+void ShowPackedTable(Session& session) {
+    Grid& table = session.table;
+    const auto& rings = session.RingList;
+    table.SetRowCount(static_cast<int>(rings.size()) + 1);
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const ring& r = rings[i];
+        table.RowAt(static_cast<int>(i) + 1) = {Hex2(r.num),
+                                                Hex2(r.id),
+                                                TypeText(r),
+                                                Hex6(r.entry),
+                                                HexOrEmpty(r.link),
+                                                HexOrEmpty(r.offset),
+                                                r.size == 0 ? std::string() : std::to_string(r.size)};
+    }
+}
+
+}  // namespace tonvale

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+
+namespace tonvale {
+
+inline constexpr std::string_view kPatchFileName = "ring_package.vkp";
+
+// Gives every block that still has usable bytes the 0xFF bytes for next to stop, both included, behind its data;
+// next does not move.
+void FillFreeSpace(std::vector<blo>& blocks);
+
+// The text of the patch: its header with the ring folder, the new RIT from file offset RIT on, then the data of
+// every block that has any, from its start on. Data lines carry 16 bytes each; every line ends with CR LF.
+[[nodiscard]] std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
+                                    const std::vector<blo>& blocks);
+
+// Writes the patch to path, replacing an older one as a whole, then moves each written block's start past its
+// lines and empties its data. Throws IoError naming the file; the old patch then stays as it was.
+void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
+                std::span<const std::uint8_t> newRit, std::vector<blo>& blocks);
+
+}  // namespace tonvale

@@ -1,0 +1,100 @@
+#include "packer/place_ring.h"
+
+#include <algorithm>
+
+#include "core/far_pointer.h"
+#include "core/number_text.h"
+
+namespace tonvale {
+namespace {
+
+// The first block, in list order, with room for need bytes; nullptr when there is none.
+template <class Blocks>
+auto FirstWithRoom(Blocks& blocks, std::int64_t need) -> decltype(blocks.data()) {
+    const auto found = std::find_if(blocks.begin(), blocks.end(), [need](const blo& b) { return Room(b) >= need; });
+    return found != blocks.end() ? &*found : nullptr;
+}
+
+void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& pointer) {
+    std::copy(pointer.begin(), pointer.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Writes the ring's bytes (and the header in front of them, for types 7 and up) behind the block's data. A file
+// that changed since it was collected never writes past the bytes reserved for it.
+void AppendRing(Session& session, blo& block, std::int32_t need, const ring& r, const Placement& placement,
+                const std::vector<std::uint8_t>& bytes) {
+    std::size_t at = block.data.size();
+    block.data.resize(at + static_cast<std::size_t>(need), 0);
+    if (r.type >= RingType::Wav) {
+        Put(block.data, at, EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize));
+        block.data[at + 4] = static_cast<std::uint8_t>(r.size % 256);
+        block.data[at + 5] = static_cast<std::uint8_t>(r.size / 256 % 256);
+        at += kHeaderSize;
+    }
+    const std::size_t size = static_cast<std::size_t>(r.size);
+    if (bytes.size() != size) session.log.Add("WARNING! Ring file changed its size since reading: " + r.name);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), size), block.data.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PrefilledRit(const Session& session, std::int32_t NUM, std::int32_t MUL, std::int32_t base) {
+    const ring& largest = session.RingList.front();
+    const blo* block = FirstWithRoom(session.BlockList, std::int64_t{largest.size} + kHeaderSize);
+    const FarBytes pointer = block ? EncodeFar(MUL, base, block->next) : FarBytes{};
+
+    std::vector<std::uint8_t> rit(static_cast<std::size_t>(NUM) * kEntrySize);
+    for (std::size_t e = 0; e < rit.size(); e += kEntrySize) {
+        rit[e] = largest.id;
+        rit[e + 2] = largest.type;
+        Put(rit, e + 4, pointer);
+    }
+    return rit;
+}
+
+void PlaceRing(Session& session, std::size_t index, Placement& placement, RingFiles& files) {
+    ring& r = session.RingList[index];
+    session.log.Add(r.size != 0 ? r.name : "Adding blank index.");
+    const std::int32_t need = r.type >= RingType::WavBare && r.size != 0 ? r.size + kHeaderSize : r.size;
+
+    const std::size_t e = std::size_t{r.num} * kEntrySize;
+    placement.newRit[e] = r.id;
+    placement.newRit[e + 1] = 0;
+    placement.newRit[e + 2] = r.type == RingType::Empty ? 0 : r.type;
+    placement.newRit[e + 3] = 0;
+
+    blo* block = FirstWithRoom(session.BlockList, need);
+    if (!block) {
+        session.log.Add("No free space in blocks for ring: " + r.name);
+        placement.stop = true;
+        return;
+    }
+    FarBytes pointer{};
+    if (r.offset != UNPLACED) {  // a duplicate: offset holds the index of its first copy, placed before it
+        const ring& first = session.RingList[static_cast<std::size_t>(r.offset)];
+        pointer = EncodeFar(placement.MUL, placement.base, first.link);
+        r.link = first.link;
+        r.offset = first.offset;
+    } else if (r.size == 0) {  // a blank index points nowhere
+        r.link = 0;
+        r.offset = 0;
+    } else {
+        pointer = EncodeFar(placement.MUL, placement.base, block->next);
+        r.link = block->next;
+        r.offset = r.type >= RingType::Wav ? block->next + kHeaderSize : block->next;
+    }
+    Put(placement.newRit, e + 4, pointer);
+
+    if (r.size == 0) {
+        session.log.Add("Only index added (dup/blank).");
+    } else {
+        AppendRing(session, *block, need, r, placement, files.Bytes(index, r));
+        placement.byteTotal += need;
+        session.log.Add("to: block from_" + Hex6(block->start));
+        block->next += need;
+    }
+    session.log.Add("N/id: " + Hex2(r.num) + "/" + Hex2(r.id) + " added.");
+    session.log.Add("---");
+}
+
+}  // namespace tonvale

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace tonvale {
+
+// The bytes of the collected ring files, by their RingList index. Each file is read from disk once, when its
+// bytes are first needed, and at most one byte past its collected size is kept: enough to tell that it grew.
+class RingFiles {
+public:
+    // The ring file's bytes; throws IoError naming the file when it cannot be opened or read.
+    const std::vector<std::uint8_t>& Bytes(std::size_t index, const ring& r);
+
+private:
+    std::map<std::size_t, std::vector<std::uint8_t>> bytes_;  // a map keeps earlier answers in place
+};
+
+// The size of a file; throws IoError naming it when it is a directory or cannot be opened.
+[[nodiscard]] std::int64_t RingFileSize(const std::string& path);
+
+}  // namespace tonvale

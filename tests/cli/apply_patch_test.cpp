@@ -1,0 +1,113 @@
+#include "cli/apply_patch.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace tonvale {
+namespace {
+
+// 64 bytes 00 01 02 ... 3F: every byte tells its own offset.
+std::vector<std::uint8_t> Counting() {
+    std::vector<std::uint8_t> bytes(64);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return bytes;
+}
+
+TEST(ApplyPatch, WritesTheDataLinesOfAPackerPatch) {
+    const std::string patch =
+        "; ______________________________________\r\n"
+        ";Path to rings was:\r\n"
+        ";/tmp/rings/\r\n"
+        "#pragma disable warn_no_old_on_apply\r\n"
+        "; RIT   .______________ ._______________\r\n"
+        "000010: 0500070000017C01AABBCCDDEEFF0011\r\n"
+        "000020: 2233\r\n"
+        "\r\n"
+        ";_Rings Blocks_________ ._______________\r\n"
+        "\r\n"
+        "000030: ffff\r\n"
+        "#pragma enable warn_no_old_on_apply\r\n";
+    const PatchedImage patched = ApplyPatch(Counting(), patch);
+
+    std::vector<std::uint8_t> expected = Counting();
+    const std::vector<std::uint8_t> rit = {0x05, 0x00, 0x07, 0x00, 0x00, 0x01, 0x7C, 0x01,
+                                           0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00, 0x11};
+    std::copy(rit.begin(), rit.end(), expected.begin() + 0x10);
+    expected[0x20] = 0x22;
+    expected[0x21] = 0x33;
+    expected[0x30] = 0xFF;
+    expected[0x31] = 0xFF;
+    EXPECT_EQ(patched.bytes, expected);
+    EXPECT_EQ(patched.dataLines, 3);
+    EXPECT_EQ(patched.bytesWritten, 20);
+    EXPECT_EQ(patched.bytesChanged, 20);
+}
+
+TEST(ApplyPatch, ReadsOldAndNewBytesCommentsAndRepeatedWrites) {
+    const std::string patch =
+        "000004: 0405 AABB ; old bytes match\n"
+        "  000006 :  06 CC   // the other comment form\n"
+        "000005: BB\n"   // the same value again is no conflict and is counted once
+        "00003F: 3F\n";  // the last byte, unchanged
+    const PatchedImage patched = ApplyPatch(Counting(), patch);
+
+    std::vector<std::uint8_t> expected = Counting();
+    expected[4] = 0xAA;
+    expected[5] = 0xBB;
+    expected[6] = 0xCC;
+    EXPECT_EQ(patched.bytes, expected);
+    EXPECT_EQ(patched.dataLines, 4);
+    EXPECT_EQ(patched.bytesWritten, 4);
+    EXPECT_EQ(patched.bytesChanged, 3);
+}
+
+TEST(ApplyPatch, AnEmptyPatchChangesNothing) {
+    const PatchedImage patched = ApplyPatch(Counting(), "");
+    EXPECT_EQ(patched.bytes, Counting());
+    EXPECT_EQ(patched.dataLines, 0);
+}
+
+struct BadPatch {
+    const char* name;
+    const char* patch;
+    const char* message;
+};
+
+void PrintTo(const BadPatch& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+class ApplyPatchRefuses : public ::testing::TestWithParam<BadPatch> {};
+
+TEST_P(ApplyPatchRefuses, NamingTheLine) {
+    try {
+        (void)ApplyPatch(Counting(), GetParam().patch);
+        FAIL() << "no error";
+    } catch (const PatchError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ApplyPatchRefuses,
+    ::testing::Values(
+        BadPatch{"PastTheEnd", "; ok\n00003F: 3F40\n",
+                 "line 2: bytes 00003F to 000040 lie outside the image (64 bytes)"},
+        BadPatch{"StartsPastTheEnd", "000041: 00\n", "line 1: bytes 000041 to 000041 lie outside the image (64 bytes)"},
+        BadPatch{"OddDigits", "000000: 010\n", "line 1: odd number of hex digits in '010'"},
+        BadPatch{"NotHex", "000000: 0G\n", "line 1: '0G' is not hexadecimal"},
+        BadPatch{"OldBytesDiffer", "000004: 0406 AABB\n", "line 1: the image holds 05 at 000005, the line expects 06"},
+        BadPatch{"OldAndNewOfOtherLengths", "000004: 04 AABB\n",
+                 "line 1: old and new bytes differ in length (1 and 2 bytes)"},
+        BadPatch{"Contradiction", "000000: 0102\n\r\n000001: 03\n",
+                 "line 3: writes 03 at 000001, where line 1 wrote 02"},
+        BadPatch{"NoColon", "000000 0102\n", "line 1: '000000 0102' is not a data line"},
+        BadPatch{"OtherDirective", "#include x\n", "line 1: '#include x' is not a data line"},
+        BadPatch{"NoBytes", "000000:   ; nothing\n", "line 1: no bytes after the address"},
+        BadPatch{"ThreeWords", "000000: 00 01 02\n", "line 1: more than old and new bytes after the address"},
+        BadPatch{"LongAddress", "000000000: 00\n", "line 1: address 000000000 is too long"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tonvale

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli_ui.h"
+#include "core/number_text.h"
+#include "tests/cli/run_tonvale.h"
+#include "tests/support/temp_dir.h"
+#include "tools/ffgen/image_builder.h"
+
+namespace tonvale::testing {
+namespace {
+
+const std::string kStartUpTable = "\xE2\x84\x96\tid\ttype\tRIT\tlink\toffset\tsize\n\t\t\t\t\t\t\n";
+
+TEST(Cli, HelpListsTheCommands) {
+    const TonvaleRun run = RunTonvale({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* command : {"analyze", "extract", "pack", "apply", "demo"})
+        EXPECT_NE(run.out.find(command), std::string::npos) << command;
+}
+
+TEST(Cli, EachCommandHasItsHelp) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
+        {"analyze",
+         {"IMAGE", "--rit-min", "--no-check-gaps", "--search-free", "--free-len", "--log-gaps", "--all-rits",
+          "--filter", "--table", "--save-log"}},
+        {"extract", {"IMAGE", "--to", "--ring", "--no-mask", "--rit-min", "--table"}},
+        {"pack", {"RINGFILE", "--workdir", "--fill-free", "--log-dup", "--table"}},
+        {"apply", {"IMAGE", "PATCH", "-o"}},
+        {"demo", {"DIR"}},
+    };
+    for (const auto& [command, flags] : commands) {
+        const TonvaleRun run = RunTonvale({command, "--help"});
+        EXPECT_EQ(run.exitCode, 0) << command;
+        for (const std::string& flag : flags) EXPECT_NE(run.out.find(flag), std::string::npos) << command << flag;
+    }
+}
+
+TEST(Cli, BadUsageExitsWith2AndSaysWhy) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "tonvale: usage: A subcommand is required\n"},
+        {{"frobnicate"}, "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, demo)\n"},
+        {{"analyze"}, "tonvale: usage: IMAGE is required\n"},
+        {{"analyze", "x.bin", "--colour"}, "tonvale: usage: The following argument was not expected: --colour\n"},
+        {{"extract", "x.bin"}, "tonvale: usage: --to is required\n"},
+        {{"extract", "x.bin", "--to", "/", "--ring", "1FF"},
+         "tonvale: usage: --ring: '1FF' is not a ring number (one or two hex digits)\n"},
+        {{"apply", "x.bin", "p.vkp"}, "tonvale: usage: --out is required\n"},
+    };
+    for (const auto& c : cases) {
+        const TonvaleRun run = RunTonvale(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(Cli, AMissingImageIsAnErrorNamingItsAbsolutePath) {
+    const TempDir dir;
+    const TonvaleRun run = RunTonvale({"analyze", "nothing.bin", "--table", "table.txt"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tonvale: " + (dir / "nothing.bin").string() + ": No such file or directory\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(dir / "table.txt"), kStartUpTable);
+}
+
+TEST(Cli, ADirectoryAsTheImageIsAnError) {
+    const TempDir dir;
+    const TonvaleRun run = RunTonvale({"analyze", dir.Path().string() + "/"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tonvale: " + dir.Path().string() + ": is a directory, not a file\n");
+}
+
+TEST(Cli, AnUnsupportedImageStopsWithItsTwoLines) {
+    const TempDir dir;
+    ffgen::ImageBuilder(7'999'999).Signature().WriteTo(dir / "small.bin");
+    const TonvaleRun run =
+        RunTonvale({"analyze", "small.bin", "--save-log", "log.ini", "--table", "t.txt"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, ";\n;FF is NOT SUPPORTED ...\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(dir / "log.ini"), ";\r\n;FF is NOT SUPPORTED ...\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "t.txt"), kStartUpTable);
+}
+
+TEST(Cli, AValueThatIsNotANumberEndsTheAnalysis) {
+    const TempDir dir;
+    ffgen::ImageBuilder().Signature().WriteTo(dir / "ff.bin");
+    const TonvaleRun run = RunTonvale({"analyze", "ff.bin", "--rit-min", "abc"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tonvale: 'abc' is not a valid integer value\n");
+    EXPECT_EQ(run.out, ";C65 \n;Searching RITs...\n");  // the log as far as the command got
+}
+
+TEST(Cli, AnImageWithoutRitStopsWith1) {
+    const TempDir dir;
+    ffgen::ImageBuilder().Signature().WriteTo(dir / "ff.bin");
+    const TonvaleRun run = RunTonvale({"analyze", "ff.bin"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, ";C65 \n;Searching RITs...\nCant find any RITs! Hmm... wrong FF?\n");
+}
+
+// An image with one RIT of twelve entries, found with --rit-min 3.
+ffgen::PlacedRit SmallRit(const std::filesystem::path& path) {
+    ffgen::ImageBuilder image;
+    image.Signature();
+    std::vector<ffgen::Ring> rings = ffgen::EmptySlots(12);
+    rings[0] = ffgen::Srt(0x21, 10);
+    rings[1] = ffgen::Wav(0x22, 100);
+    rings[0x0B] = ffgen::Mid(0x23, 50);
+    const ffgen::PlacedRit rit = image.Rit(0x100000, 0x100100, rings);
+    image.WriteTo(path);
+    return rit;
+}
+
+std::string Row(int num, const ffgen::PlacedRing& r, const std::string& type) {
+    const bool data = r.size != 0;
+    return Hex2(num) + "\t" + Hex2(r.id) + "\t" + type + "\t" + Hex6(r.entry) + "\t" + (data ? Hex6(r.link) : "") +
+           "\t" + (data ? Hex6(r.offset) : "") + "\t" + (data ? std::to_string(r.size) : "") + "\n";
+}
+
+TEST(CliExtract, SavesTheRowsOfTheGivenNumbers) {
+    const TempDir dir;
+    const ffgen::PlacedRit rit = SmallRit(dir / "C65.bin");
+    std::filesystem::create_directory(dir / "out");
+
+    const TonvaleRun run = RunTonvale(
+        {"extract", "C65.bin", "--to", "out", "--rit-min", "3", "--ring", "b", "--ring", "00", "--table", "t.txt"},
+        dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string table = kStartUpTable.substr(0, kStartUpTable.find('\n') + 1);
+    for (int n = 0; n < 12; ++n)
+        table += Row(n, rit.rings[n], n == 0 ? "srt (10)" : n == 1 ? "wav" : n == 11 ? "mid" : "");
+    EXPECT_EQ(ReadFileBytes(dir / "t.txt"), table);
+
+    std::vector<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(dir / "out")) files.push_back(file.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"C65_00_21.srt", "C65_0B_23.mid"}));
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "C65_0B_23.mid").size(), 50u);
+    EXPECT_NE(run.out.find("extracting to " + (dir / "out").string()), std::string::npos);
+}
+
+TEST(CliExtract, ANumberThatNoRowShowsExtractsNothing) {
+    const TempDir dir;
+    SmallRit(dir / "C65.bin");
+    std::filesystem::create_directory(dir / "out");
+
+    const TonvaleRun run =
+        RunTonvale({"extract", "C65.bin", "--to", "out", "--rit-min", "3", "--ring", "00", "--ring", "7F"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tonvale: --ring 7F: no row of the ring table has this number\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST(CliPack, WithoutFreeIniStopsWith1) {
+    const TempDir dir;
+    std::filesystem::create_directory(dir / "rings");
+    WriteFileBytes(dir / "rings" / "C65_00_01.srt", std::string(16, '\x01'));
+
+    const TonvaleRun run = RunTonvale({"pack", "rings/C65_00_01.srt"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(run.out.starts_with("File with free blocks " + dir.Path().string())) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "ring_package.vkp"));
+}
+
+TEST(CliApply, WritesAPatchedCopyAndLeavesTheImage) {
+    const TempDir dir;
+    const std::string image(32, '\x11');
+    WriteFileBytes(dir / "ff.bin", image);
+    WriteFileBytes(dir / "p.vkp", "#pragma disable warn_no_old_on_apply\r\n000002: 1111 ABCD\r\n00001F: 00\r\n");
+
+    const TonvaleRun run = RunTonvale({"apply", "ff.bin", "p.vkp", "-o", "out.bin"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string expected = image;
+    expected[2] = '\xAB';
+    expected[3] = '\xCD';
+    expected[31] = '\0';
+    EXPECT_EQ(ReadFileBytes(dir / "out.bin"), expected);
+    EXPECT_EQ(ReadFileBytes(dir / "ff.bin"), image);
+}
+
+TEST(CliApply, ABadLineWritesNothing) {
+    const TempDir dir;
+    WriteFileBytes(dir / "ff.bin", std::string(32, '\x11'));
+    WriteFileBytes(dir / "p.vkp", "000000: 22\r\n000002: 1112 ABCD\r\n");
+
+    const TonvaleRun run = RunTonvale({"apply", "ff.bin", "p.vkp", "-o", "out.bin"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "tonvale: " + (dir / "p.vkp").string() + ": line 2: the image holds 11 at 000003, the line expects 12\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
+}
+
+TEST(CliApply, RefusesToWriteOverTheImage) {
+    const TempDir dir;
+    const std::string image(32, '\x11');
+    WriteFileBytes(dir / "ff.bin", image);
+    WriteFileBytes(dir / "p.vkp", "000000: 22\r\n");
+    std::filesystem::create_symlink(dir / "ff.bin", dir / "link.bin");
+
+    for (const char* out : {"ff.bin", "./ff.bin", "link.bin"}) {
+        const TonvaleRun run = RunTonvale({"apply", "ff.bin", "p.vkp", "-o", out}, dir.Path());
+        EXPECT_EQ(run.exitCode, 2) << out;
+        EXPECT_NE(run.err.find("is the image itself"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "ff.bin"), image);
+}
+
+TEST(CliUi, DrawsProgressOnlyWhenAskedAndClearsIt) {
+    Session session;
+    session.progress = {0, 200, 100};
+    std::ostringstream quiet;
+    std::ostringstream terminal;
+    CliUi off(session, quiet, false);
+    CliUi on(session, terminal, true);
+    on.Pump();  // a command this short shows no bar
+    EXPECT_EQ(terminal.str(), "");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    off.Pump();
+    on.Pump();
+    EXPECT_EQ(terminal.str(), "\r[" + std::string(20, '#') + std::string(20, ' ') + "] 50%  ");
+    session.progress.position = 200;
+    on.Pump();  // within the redraw interval: not drawn again
+    off.EndProgress();
+    on.EndProgress();
+    EXPECT_EQ(quiet.str(), "");
+    const std::string drawn = terminal.str();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '#'), 20);
+    EXPECT_EQ(drawn.substr(drawn.size() - 52), "\r" + std::string(50, ' ') + "\r");
+}
+
+}  // namespace
+}  // namespace tonvale::testing

@@ -1,0 +1,257 @@
+// An analysis run in the window, and the ring table and meter over its result.
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/number_text.h"
+#include "tests/gui/gui_suites.h"
+#include "tests/gui/window_fixture.h"
+#include "views/qt/collator_rank.h"
+#include "views/qt/meter_widget.h"
+#include "views/qt/ring_table_view.h"
+#include "views/qt/text.h"
+
+namespace tonvale::testing {
+namespace {
+
+// A window that has analysed an image with a RIT of `count` entries.
+void Analyse(WindowFixture& fixture, int count) {
+    fixture.session.options.MinNumRing = "10";
+    fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", count)));
+    fixture.Start();
+    fixture.ClickMenu("extract1");
+}
+
+void ShowRitPage(WindowFixture& fixture) {
+    QTabBar* tabs = fixture.Find<QTabWidget>("PageControl1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+}
+
+// Opens the table's popup as a right-click at a point of the table's viewport does.
+void RightClickAt(QWidget* target, QPoint at) {
+    QTest::mousePress(target, Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QTest::mouseRelease(target, Qt::RightButton, {}, at);
+}
+
+void ClickPopupItem(WindowFixture& fixture, const char* name) {
+    auto* popup = fixture.Find<QMenu>("PopupMenu1");
+    QTRY_VERIFY(popup->isVisible());
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(fixture.Action(name)).center());
+}
+
+QPoint CellCentre(RingTableView* table, int gridRow, int column) {
+    return table->visualRect(table->model()->index(gridRow - 1, column)).center();
+}
+
+std::int64_t SizeCell(const Grid& grid, int row) {
+    return TryTextToInt(grid.Cell(6, row)).value_or(0);
+}
+
+class AnalysisWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void analysisFillsTableLogAndMeter() {
+        WindowFixture fixture;
+        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 30)));
+        fixture.Start();
+        auto* minNumRing = fixture.Find<QLineEdit>("MinNumRing");
+        minNumRing->selectAll();
+        QTest::keyClicks(minNumRing, QStringLiteral("10"));
+        QCOMPARE(fixture.session.options.MinNumRing, std::string("10"));
+        fixture.ClickMenu("extract1");
+
+        const Grid& grid = fixture.session.table;
+        auto* table = fixture.Find<RingTableView>("RTable");
+        QCOMPARE(grid.RowCount(), 31);
+        QCOMPARE(table->model()->rowCount(), 30);
+        for (int row = 1; row < grid.RowCount(); ++row)
+            for (int column = 0; column < Grid::kColumns; ++column)
+                QCOMPARE(table->model()->index(row - 1, column).data().toString(), ToQString(grid.Cell(column, row)));
+        QVERIFY(fixture.Memo().startsWith(QStringLiteral(";C65 \n;Searching RITs...")));
+        QCOMPARE(fixture.Memo(), Joined(fixture.session.log.Lines()));
+        QCOMPARE(fixture.Find<QTabWidget>("PageControl1")->currentIndex(), 0);
+
+        // The meter shows the Session's picture pixel for pixel, and its labels the drawn stretch.
+        const auto& pixels = fixture.session.meter.pixels;
+        QCOMPARE(pixels.size(), std::size_t{20 * 352});
+        const QImage shown = fixture.Find<MeterWidget>("Meter")->grab().toImage();
+        for (int y = 0; y < 352; ++y)
+            for (int x = 0; x < 20; ++x) QCOMPARE(PixelBgr(shown, x, y), pixels[static_cast<std::size_t>(y) * 20 + x]);
+        QVERIFY(std::count(pixels.begin(), pixels.end(), 0x000000u) < 20 * 352);
+        QCOMPARE(fixture.Find<QLabel>("Lstart")->text(), ToQString(fixture.session.meter.Lstart));
+        QCOMPARE(fixture.Find<QLabel>("Lend")->text(), ToQString(fixture.session.meter.Lend));
+        QVERIFY(fixture.Find<QLabel>("Lend")->text() != QStringLiteral("000000"));
+    }
+
+    void rowsArePaintedByKind() {
+        WindowFixture fixture;
+        Analyse(fixture, 12);
+        ShowRitPage(fixture);
+        auto* table = fixture.Find<RingTableView>("RTable");
+        const QImage shown = table->viewport()->grab().toImage();
+        // A point of a cell right of its text: the background alone.
+        const auto background = [&](int gridRow) {
+            const QRect cell = table->visualRect(table->model()->index(gridRow - 1, 2));
+            return PixelBgr(shown, cell.right() - 3, cell.center().y());
+        };
+        const Grid& grid = fixture.session.table;
+        QCOMPARE(grid.currentRow, 1);
+        QCOMPARE(background(1), 0x000000u);  // the current row
+        QCOMPARE(grid.Cell(2, 2), std::string("wav"));
+        QCOMPARE(background(2), 0xC6C6D0u);
+        QCOMPARE(grid.Cell(2, 3), std::string("mid"));
+        QCOMPARE(background(3), 0xD0C6C6u);
+        QVERIFY(grid.Cell(2, 6).starts_with("srt ("));
+        QCOMPARE(background(6), 0xC6D0C6u);
+        QCOMPARE(grid.Cell(2, 4), std::string("0x01"));
+        QCOMPARE(background(4), 0xC6C6C6u);
+    }
+
+    void headerPressSortsAndReselects() {
+        WindowFixture fixture;
+        Analyse(fixture, 30);
+        ShowRitPage(fixture);
+        auto* table = fixture.Find<RingTableView>("RTable");
+        Grid& grid = fixture.session.table;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellCentre(table, 10, 3));
+        QCOMPARE(grid.currentRow, 10);
+        const std::string selected = grid.Cell(0, 10);
+
+        QHeaderView* header = table->horizontalHeader();
+        const QPoint sizeHeader(header->sectionViewportPosition(6) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeHeader);
+        for (int row = 2; row < grid.RowCount(); ++row) QVERIFY(SizeCell(grid, row - 1) >= SizeCell(grid, row));
+        QCOMPARE(grid.Cell(0, grid.currentRow), selected);
+        QCOMPARE(table->currentIndex().row(), grid.currentRow - 1);
+        const int r = grid.currentRow;
+        QCOMPARE(grid.topRow, r <= 2 ? r : r - 2);
+        QCOMPARE(table->verticalScrollBar()->value(), std::min(grid.topRow - 1, table->verticalScrollBar()->maximum()));
+        for (int row = 1; row < grid.RowCount(); ++row)  // the view shows the sorted grid
+            QCOMPARE(table->model()->index(row - 1, 6).data().toString(), ToQString(grid.Cell(6, row)));
+
+        // Either button sorts; "№" ascending.
+        QTest::mouseClick(header->viewport(), Qt::RightButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+        for (int row = 2; row < grid.RowCount(); ++row) QVERIFY(grid.Cell(0, row - 1) <= grid.Cell(0, row));
+        QCOMPARE(grid.Cell(0, grid.currentRow), selected);
+    }
+
+    void collationIsLocaleAwareAndCaseSensitive() {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const std::vector<int> ranks = RankByCollator({"b", "B", "a", "A", "a", "srt (10)", "srt (9)"});
+        QLocale::setDefault(previous);
+        QCOMPARE(ranks, (std::vector<int>{2, 3, 0, 1, 0, 4, 5}));
+    }
+
+    void popupSelectsTheRowAndCopiesTheCell() {
+        WindowFixture fixture;
+        Analyse(fixture, 12);
+        ShowRitPage(fixture);
+        auto* table = fixture.Find<RingTableView>("RTable");
+        const Grid& grid = fixture.session.table;
+
+        RightClickAt(table->viewport(), CellCentre(table, 3, 5));
+        QCOMPARE(grid.currentRow, 3);
+        QCOMPARE(fixture.session.PopupCol, std::uint8_t{5});
+        QCOMPARE(table->currentIndex().row(), 2);
+        ClickPopupItem(fixture, "celltoclipboard1");
+        QVERIFY(!grid.Cell(5, 3).empty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), ToQString(grid.Cell(5, 3)));
+
+        // Over the header: the press sorts by "id", the popup makes the header row current.
+        QHeaderView* header = table->horizontalHeader();
+        RightClickAt(header->viewport(), QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(grid.currentRow, 0);
+        QVERIFY(!table->selectionModel()->hasSelection());
+        ClickPopupItem(fixture, "celltoclipboard1");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("id"));
+    }
+
+    void popupWhereNoCellLiesChangesNothing() {
+        WindowFixture fixture;
+        Analyse(fixture, 12);
+        ShowRitPage(fixture);
+        auto* table = fixture.Find<RingTableView>("RTable");
+        RightClickAt(table->viewport(), CellCentre(table, 4, 2));
+        fixture.Find<QMenu>("PopupMenu1")->hide();
+
+        const QPoint belowRows(50, table->viewport()->height() - 5);
+        QVERIFY(!table->indexAt(belowRows).isValid());
+        RightClickAt(table->viewport(), belowRows);
+        QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(5, 5), table->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(table, &fromKeyboard);
+        QCOMPARE(fixture.session.table.currentRow, 4);
+        QCOMPARE(fixture.session.PopupCol, std::uint8_t{2});
+        QTRY_VERIFY(fixture.Find<QMenu>("PopupMenu1")->isVisible());  // the menu itself still opens
+    }
+
+    void saveAllWritesEveryRing() {
+        WindowFixture fixture;
+        Analyse(fixture, 12);
+        ShowRitPage(fixture);
+        const auto folder = fixture.work / "rings";
+        std::filesystem::create_directory(folder);
+        fixture.ui.folders.push_back(ToText(folder));
+        auto* table = fixture.Find<RingTableView>("RTable");
+
+        RightClickAt(table->viewport(), CellCentre(table, 2, 0));
+        ClickPopupItem(fixture, "saveall1");
+
+        const auto& rings = fixture.session.RingList;
+        QVERIFY(!rings.empty());
+        std::int64_t bytes = 0;
+        for (const ring& r : rings) bytes += r.size;
+        const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+        QCOMPARE(files, static_cast<std::ptrdiff_t>(rings.size()));
+        const QString done = QStringLiteral("done. %1ring(s) succesfully extracted (%2b)").arg(rings.size()).arg(bytes);
+        QVERIFY2(fixture.Memo().endsWith(done), qPrintable(fixture.Memo()));
+        QCOMPARE(fixture.ui.folderTitles, std::vector<std::string>{"Choose dir to extract rings to"});
+    }
+
+    void meterReadsOutAndSelectsTheRing() {
+        WindowFixture fixture;
+        Analyse(fixture, 30);
+        const auto& segs = fixture.session.MeterSegs;
+        const auto stripe = std::find_if(segs.rbegin(), segs.rend(), [](const seg& s) { return s.len >= 2; });
+        QVERIFY(stripe != segs.rend());
+        const int y = stripe->pos + stripe->len / 2;
+        const std::string label = stripe->label;
+
+        auto* meter = fixture.Find<MeterWidget>("Meter");
+        QTest::mouseMove(meter, QPoint(10, y));
+        QTRY_COMPARE(fixture.Find<QLabel>("Label7")->text(), ToQString("[" + label + "]"));
+        QVERIFY(fixture.Find<QLabel>("Label6")->text().startsWith(QLatin1Char('~')));
+
+        QTest::mouseClick(meter, Qt::LeftButton, {}, QPoint(10, y));
+        const Grid& grid = fixture.session.table;
+        QCOMPARE(grid.Cell(0, grid.currentRow), label);
+        QCOMPARE(fixture.Find<QTabWidget>("PageControl1")->currentIndex(), 1);
+        auto* table = fixture.Find<RingTableView>("RTable");
+        QCOMPARE(table->currentIndex().row(), grid.currentRow - 1);
+        QTRY_VERIFY(table->hasFocus());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeAnalysisWindowTest() {
+    return std::make_unique<AnalysisWindowTest>();
+}
+
+}  // namespace tonvale::testing
+
+#include "analysis_window_test.moc"

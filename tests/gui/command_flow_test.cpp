@@ -1,0 +1,178 @@
+// Commands started from the window: the busy gating, the log, the error box, closing during a command and
+// the dialogs of the Qt Ui.
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include "tests/gui/gui_suites.h"
+#include "tests/gui/window_fixture.h"
+#include "tools/ffgen/image_builder.h"
+#include "views/qt/text.h"
+
+namespace tonvale::testing {
+namespace {
+
+// Runs `check` on the next modal dialog, once it is open.
+template <class Dialog, class Check>
+void OnNextDialog(Check check) {
+    QTimer::singleShot(0, [check] {
+        QTRY_VERIFY(qobject_cast<Dialog*>(QApplication::activeModalWidget()) != nullptr);
+        check(*qobject_cast<Dialog*>(QApplication::activeModalWidget()));
+    });
+}
+
+class CommandFlowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuIsGatedWhileACommandPumps() {
+        WindowFixture fixture;
+        fixture.session.options.MinNumRing = "10";
+        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 40)));
+        fixture.ui.realPump = true;
+        MainWindow& window = fixture.Start();
+        QAction* saveAll = fixture.Action("saveall1");
+        auto* progress = fixture.Find<QProgressBar>("ProgressBar1");
+
+        bool shown = false;  // the window showed the running command
+        bool gated = true;
+        fixture.ui.onPump = [&] {
+            // A pump shows the Session once the interval has passed since the command began.
+            if (fixture.ui.pumps == 1) QThread::msleep(QtUi::kPumpIntervalMs + 5);
+            if (progress->value() == 0) return;
+            for (const char* name : {"compress1", "extract1", "quit1"}) gated &= !fixture.Action(name)->isEnabled();
+            gated &= !saveAll->isEnabled() && window.CommandRunning();
+            if (!shown) fixture.ClickMenu("extract1");  // disabled: no second analysis starts inside this one
+            shown = true;
+        };
+        fixture.ClickMenu("extract1");
+
+        QVERIFY(shown);
+        QVERIFY(gated);
+        QCOMPARE(fixture.ui.fileTitles.size(), std::size_t{1});
+        QVERIFY(!window.CommandRunning());
+        // Idle again: the work directory is set, so "compress" is enabled although free.ini was missing.
+        for (const char* name : {"compress1", "extract1", "quit1", "saveall1", "savethis1"})
+            QVERIFY2(fixture.Action(name)->isEnabled(), name);
+        QCOMPARE(progress->value(), 0);
+    }
+
+    void unsupportedImageLogsTwoLines() {
+        WindowFixture fixture;
+        ffgen::ImageBuilder(8'000'000).WriteTo(fixture.work / "plain.bin");
+        fixture.ui.files.push_back(ToText(fixture.work / "plain.bin"));
+        fixture.Start();
+        fixture.ClickMenu("extract1");
+        QCOMPARE(fixture.Memo(), QStringLiteral(";\n;FF is NOT SUPPORTED ..."));
+        QCOMPARE(fixture.ui.fileTitles, std::vector<std::string>{"Select FF for analize"});
+        QCOMPARE(fixture.ui.fileFilters, std::vector<int>{2});
+        QVERIFY(fixture.Action("extract1")->isEnabled());
+    }
+
+    void errorEndsCommandInAnErrorBox() {
+        WindowFixture fixture;
+        fixture.ui.files.push_back(ToText(fixture.work / "missing.bin"));
+        fixture.ui.realErrors = true;
+        MainWindow& window = fixture.Start();
+        QString shown;
+        QString title;
+        OnNextDialog<QMessageBox>([&](QMessageBox& box) {
+            shown = box.text();
+            title = box.windowTitle();
+            QCOMPARE(box.icon(), QMessageBox::Critical);
+            box.accept();
+        });
+        fixture.ClickMenu("extract1");
+
+        QCOMPARE(fixture.ui.errors.size(), std::size_t{1});
+        QCOMPARE(shown, ToQString(fixture.ui.errors.front()));
+        QVERIFY(shown.contains(QStringLiteral("missing.bin")));
+        QCOMPARE(title, QStringLiteral("Tonvale by Orm."));
+        QVERIFY(!window.CommandRunning());
+        QVERIFY(fixture.Action("extract1")->isEnabled());
+        QVERIFY(fixture.Action("quit1")->isEnabled());
+    }
+
+    void closingDuringCommandSavesAtOnceAndEndsAfterIt() {
+        WindowFixture fixture;
+        fixture.session.options.MinNumRing = "10";
+        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 40)));
+        fixture.ui.realPump = true;
+        MainWindow& window = fixture.Start();
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        const auto settings = fixture.work / "Tonvale.ini";
+
+        bool savedAtOnce = false;
+        bool endedEarly = false;
+        fixture.ui.onPump = [&] {
+            if (fixture.ui.pumps == 1) {
+                window.close();  // the close box stays live while a command pumps
+                savedAtOnce = std::filesystem::exists(settings);
+            }
+            endedEarly |= ended.count() > 0;
+        };
+        fixture.ClickMenu("extract1");
+
+        QVERIFY(savedAtOnce);
+        QVERIFY(!endedEarly);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!window.isVisible());
+        QVERIFY(ReadFileBytes(settings).find("AnalizePath:" + ToText(fixture.work / "ff.bin")) != std::string::npos);
+    }
+
+    void openDialogOffersBothFiltersAndExistingFiles() {
+        WindowFixture fixture;
+        const auto image = fixture.work / "ff.bin";
+        ffgen::ImageBuilder(8'000'000).WriteTo(image);
+        fixture.session.openDialogFileName = ToText(image);
+        MainWindow& window = fixture.Start();
+        QtUi& ui = window.OwnUi();
+
+        OnNextDialog<QFileDialog>([&](QFileDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Select FF for analize"));
+            QCOMPARE(dialog.nameFilters(), (QStringList{QStringLiteral("Rings (*.srt , *.mid , *.wav)"),
+                                                        QStringLiteral("FullFlashes (*.bin , *.fls)")}));
+            QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("FullFlashes (*.bin , *.fls)"));
+            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+            QVERIFY(dialog.filter().testFlag(QDir::Hidden));
+            QCOMPARE(dialog.directory().absolutePath(), ToQString(ToText(fixture.work.Path())));
+            static_cast<QDialog&>(dialog).accept();  // the current file is selected already
+        });
+        QCOMPARE(ui.ChooseFile("Select FF for analize", 2), std::optional(ToText(image)));
+
+        OnNextDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        QCOMPARE(ui.ChooseFile("Select any ring of needed mask", 1), std::nullopt);
+    }
+
+    void folderDialogCanMakeAFolder() {
+        WindowFixture fixture;
+        MainWindow& window = fixture.Start();
+        const auto dialog = MakeFolderDialog(&window, QStringLiteral("Choose dir to extract rings to"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+        QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));  // a read-only dialog hides the new-folder button
+        dialog->setDirectory(ToQString(ToText(fixture.work.Path())));
+        dialog->show();
+        auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+        QVERIFY(newFolder != nullptr);
+        QVERIFY(newFolder->isVisible());
+        QVERIFY(newFolder->isEnabled());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeCommandFlowTest() {
+    return std::make_unique<CommandFlowTest>();
+}
+
+}  // namespace tonvale::testing
+
+#include "command_flow_test.moc"

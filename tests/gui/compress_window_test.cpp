@@ -1,0 +1,127 @@
+// A packing run in the window: the free blocks at start-up, the run, and the exit prompt.
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "app/exit_prompt.h"
+#include "tests/gui/gui_suites.h"
+#include "tests/gui/window_fixture.h"
+#include "tools/ffgen/ring_set.h"
+#include "views/qt/meter_widget.h"
+#include "views/qt/ring_table_view.h"
+#include "views/qt/text.h"
+
+namespace tonvale::testing {
+namespace {
+
+// free.ini for a RIT of three entries at 0x100000 and one free block of 64 KiB; three rings to pack.
+void WritePackingInput(WindowFixture& fixture) {
+    WriteFileBytes(fixture.work / "free.ini", "RIT:100000\r\nNUM:3\r\n200000-20FFFF ;65536\r\n");
+    ffgen::RingSet("C65")
+        .Ring(0, 1, "srt", 100)
+        .Ring(1, 2, "mid", 200)
+        .Ring(2, 3, "wav", 300)
+        .WriteTo(fixture.work / "rings");
+}
+
+// Receives the files the window asks the desktop to open.
+class OpenedFiles final : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class CompressWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpDrawsTheFreeBlocks() {
+        WindowFixture fixture;
+        WritePackingInput(fixture);
+        fixture.Start();
+        QVERIFY(fixture.Action("compress1")->isEnabled());
+        QVERIFY(!fixture.session.meter.pixels.empty());
+        QCOMPARE(fixture.Find<QLabel>("Lstart")->text(), QStringLiteral("200000"));
+        QCOMPARE(fixture.Find<QLabel>("Lend")->text(), ToQString(fixture.session.meter.Lend));
+    }
+
+    void compressShowsThePatchAndOffersIt() {
+        WindowFixture fixture;
+        WritePackingInput(fixture);
+        fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
+        fixture.ui.realPrompt = true;
+        MainWindow& window = fixture.Start();
+        const auto startPicture = fixture.session.meter.pixels;
+
+        fixture.ClickMenu("compress1");
+
+        QVERIFY(std::filesystem::exists(fixture.work / "ring_package.vkp"));
+        const Grid& grid = fixture.session.table;
+        auto* table = fixture.Find<RingTableView>("RTable");
+        QCOMPARE(grid.RowCount(), 4);
+        QCOMPARE(table->model()->rowCount(), 3);
+        for (int row = 1; row < grid.RowCount(); ++row)
+            for (int column = 0; column < Grid::kColumns; ++column)
+                QCOMPARE(table->model()->index(row - 1, column).data().toString(), ToQString(grid.Cell(column, row)));
+        QVERIFY(fixture.session.meter.pixels != startPicture);
+        const QImage shown = fixture.Find<MeterWidget>("Meter")->grab().toImage();
+        QCOMPARE(PixelBgr(shown, 10, 200), fixture.session.meter.pixels[200 * 20 + 10]);
+        QCOMPARE(fixture.Memo(), Joined(fixture.session.log.Lines()));
+
+        // RingList now describes the patch: no extraction from it.
+        QVERIFY(!fixture.Action("savethis1")->isEnabled());
+        QVERIFY(!fixture.Action("saveall1")->isEnabled());
+        QVERIFY(fixture.Action("celltoclipboard1")->isEnabled());
+
+        auto* prompt = fixture.Find<ExitPrompt>("vkpExit");
+        QVERIFY(prompt->isVisible());
+        QVERIFY(!prompt->isModal());
+        QVERIFY(prompt->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(prompt->frameGeometry().topLeft(), window.frameGeometry().topLeft() + QPoint(170, 167));
+        QCOMPARE(prompt->frameGeometry().size(), QSize(162, 120));
+        QCOMPARE(prompt->PatchPath(), ToQString(fixture.ui.offeredPatches.at(0)));
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+        QVERIFY(!prompt->isVisible());
+        QVERIFY(window.isVisible());
+    }
+
+    void yesOpensThePatchAndCloses() {
+        WindowFixture fixture;
+        WritePackingInput(fixture);
+        fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
+        fixture.ui.realPrompt = true;
+        MainWindow& window = fixture.Start();
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        OpenedFiles opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        fixture.ClickMenu("compress1");
+
+        auto* prompt = fixture.Find<ExitPrompt>("vkpExit");
+        QVERIFY(prompt->isVisible());
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(ToQString(ToText(fixture.work / "ring_package.vkp")))});
+        QVERIFY(!window.isVisible());
+        QVERIFY(!prompt->isVisible());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(std::filesystem::exists(fixture.work / "Tonvale.ini"));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeCompressWindowTest() {
+    return std::make_unique<CompressWindowTest>();
+}
+
+}  // namespace tonvale::testing
+
+#include "compress_window_test.moc"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+
+namespace tonvale::testing {
+
+struct GuiSuite {
+    const char* name;
+    std::unique_ptr<QObject> (*make)();
+};
+
+std::unique_ptr<QObject> MakeWindowStartTest();
+std::unique_ptr<QObject> MakeCommandFlowTest();
+std::unique_ptr<QObject> MakeAnalysisWindowTest();
+std::unique_ptr<QObject> MakeCompressWindowTest();
+
+inline std::vector<GuiSuite> GuiSuites() {
+    return {{"WindowStart", MakeWindowStartTest},
+            {"CommandFlow", MakeCommandFlowTest},
+            {"AnalysisWindow", MakeAnalysisWindowTest},
+            {"CompressWindow", MakeCompressWindowTest}};
+}
+
+}  // namespace tonvale::testing

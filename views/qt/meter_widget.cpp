@@ -1,0 +1,46 @@
+#include "views/qt/meter_widget.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "views/meter.h"
+
+namespace tonvale {
+namespace {
+
+int RowOf(const QMouseEvent* event) {
+    return event->position().toPoint().y();
+}
+
+}  // namespace
+
+MeterWidget::MeterWidget(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+    setFixedSize(MeterPicture::kWidth, MeterPicture::kHeight);
+    setMouseTracking(true);
+}
+
+void MeterWidget::paintEvent(QPaintEvent*) {
+    const auto& pixels = session_.meter.pixels;
+    if (pixels.size() != std::size_t{MeterPicture::kWidth} * MeterPicture::kHeight) return;  // nothing drawn yet
+    QImage picture(MeterPicture::kWidth, MeterPicture::kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < MeterPicture::kHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < MeterPicture::kWidth; ++x) {
+            const std::uint32_t bgr = pixels[static_cast<std::size_t>(y) * MeterPicture::kWidth + x];
+            line[x] = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+        }
+    }
+    QPainter(this).drawImage(0, 0, picture);
+}
+
+void MeterWidget::mouseMoveEvent(QMouseEvent* event) {
+    MeterMouseMove(session_, RowOf(event));
+    emit readOutChanged();
+}
+
+void MeterWidget::mousePressEvent(QMouseEvent* event) {
+    if (MeterMouseDown(session_, RowOf(event))) emit rowSelected();
+}
+
+}  // namespace tonvale

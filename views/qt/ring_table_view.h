@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+
+#include <QTableView>
+
+#include "core/session.h"
+#include "views/ring_table.h"
+
+class QMenu;
+
+namespace tonvale {
+
+class RingTableModel;
+
+// The ring table: a view of the Session's grid with its header row, whole-row selection and the row colours.
+// A press on a header cell sorts by that column; opening the popup over a cell makes its row current.
+class RingTableView final : public QTableView {
+    Q_OBJECT
+public:
+    RingTableView(Session& session, QWidget* parent);
+
+    // Shows the grid again, whole: its cells, its current row and its top row.
+    void Refresh();
+    // The menu that opens on a right-click or the menu key.
+    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void ShowPosition();
+    void OpenPopup(std::optional<GridCell> cell, QPoint globalPos);
+
+    Session& session_;
+    RingTableModel* model_;
+    QMenu* popup_ = nullptr;
+    bool showing_ = false;  // the view follows the grid; its own signals must not write back
+};
+
+}  // namespace tonvale
