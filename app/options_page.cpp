@@ -132,7 +132,6 @@ OptionsPage::OptionsPage(Options& options, QWidget* parent) : QWidget(parent), o
     title->setObjectName(QStringLiteral("Label5"));
     title->setGeometry(55, 2, 426, 48);
     title->setFont(PixelFont(QStringLiteral("Verdana"), 40, true));
-    title->setAttribute(Qt::WA_TranslucentBackground);
 
     auto* address = new QLineEdit(ToQString(kMakerUrl), this);
     address->setObjectName(QStringLiteral("Edit1"));

@@ -78,6 +78,7 @@ private slots:
         auto* table = fixture.Find<RingTableView>("RTable");
         QCOMPARE(grid.RowCount(), 31);
         QCOMPARE(table->model()->rowCount(), 30);
+        QCOMPARE(table->verticalHeader()->count(), 30);  // the view took the new rows in
         for (int row = 1; row < grid.RowCount(); ++row)
             for (int column = 0; column < Grid::kColumns; ++column)
                 QCOMPARE(table->model()->index(row - 1, column).data().toString(), ToQString(grid.Cell(column, row)));
@@ -87,11 +88,8 @@ private slots:
 
         // The meter shows the Session's picture pixel for pixel, and its labels the drawn stretch.
         const auto& pixels = fixture.session.meter.pixels;
-        QCOMPARE(pixels.size(), std::size_t{20 * 352});
-        const QImage shown = fixture.Find<MeterWidget>("Meter")->grab().toImage();
-        for (int y = 0; y < 352; ++y)
-            for (int x = 0; x < 20; ++x) QCOMPARE(PixelBgr(shown, x, y), pixels[static_cast<std::size_t>(y) * 20 + x]);
         QVERIFY(std::count(pixels.begin(), pixels.end(), 0x000000u) < 20 * 352);
+        QVERIFY(fixture.MeterShowsPicture());
         QCOMPARE(fixture.Find<QLabel>("Lstart")->text(), ToQString(fixture.session.meter.Lstart));
         QCOMPARE(fixture.Find<QLabel>("Lend")->text(), ToQString(fixture.session.meter.Lend));
         QVERIFY(fixture.Find<QLabel>("Lend")->text() != QStringLiteral("000000"));
@@ -103,9 +101,11 @@ private slots:
         ShowRitPage(fixture);
         auto* table = fixture.Find<RingTableView>("RTable");
         const QImage shown = table->viewport()->grab().toImage();
-        // A point of a cell right of its text: the background alone.
+        // A point of a cell right of its text, whatever face draws it: the background alone.
         const auto background = [&](int gridRow) {
-            const QRect cell = table->visualRect(table->model()->index(gridRow - 1, 2));
+            const QModelIndex index = table->model()->index(gridRow - 1, 2);
+            const QRect cell = table->visualRect(index);
+            if (table->fontMetrics().horizontalAdvance(index.data().toString()) >= cell.width() - 4) return ~0u;
             return PixelBgr(shown, cell.right() - 3, cell.center().y());
         };
         const Grid& grid = fixture.session.table;
@@ -219,6 +219,7 @@ private slots:
         QCOMPARE(files, static_cast<std::ptrdiff_t>(rings.size()));
         const QString done = QStringLiteral("done. %1ring(s) succesfully extracted (%2b)").arg(rings.size()).arg(bytes);
         QVERIFY2(fixture.Memo().endsWith(done), qPrintable(fixture.Memo()));
+        QCOMPARE(fixture.Memo(), Joined(fixture.session.log.Lines()));  // lines added after the analysis
         QCOMPARE(fixture.ui.folderTitles, std::vector<std::string>{"Choose dir to extract rings to"});
     }
 

@@ -1,6 +1,7 @@
 // A packing run in the window: the free blocks at start-up, the run, and the exit prompt.
 #include <QAction>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -12,7 +13,6 @@
 #include "tests/gui/gui_suites.h"
 #include "tests/gui/window_fixture.h"
 #include "tools/ffgen/ring_set.h"
-#include "views/qt/meter_widget.h"
 #include "views/qt/ring_table_view.h"
 #include "views/qt/text.h"
 
@@ -47,7 +47,7 @@ private slots:
         WritePackingInput(fixture);
         fixture.Start();
         QVERIFY(fixture.Action("compress1")->isEnabled());
-        QVERIFY(!fixture.session.meter.pixels.empty());
+        QVERIFY(fixture.MeterShowsPicture());
         QCOMPARE(fixture.Find<QLabel>("Lstart")->text(), QStringLiteral("200000"));
         QCOMPARE(fixture.Find<QLabel>("Lend")->text(), ToQString(fixture.session.meter.Lend));
     }
@@ -67,12 +67,12 @@ private slots:
         auto* table = fixture.Find<RingTableView>("RTable");
         QCOMPARE(grid.RowCount(), 4);
         QCOMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(table->verticalHeader()->count(), 3);
         for (int row = 1; row < grid.RowCount(); ++row)
             for (int column = 0; column < Grid::kColumns; ++column)
                 QCOMPARE(table->model()->index(row - 1, column).data().toString(), ToQString(grid.Cell(column, row)));
         QVERIFY(fixture.session.meter.pixels != startPicture);
-        const QImage shown = fixture.Find<MeterWidget>("Meter")->grab().toImage();
-        QCOMPARE(PixelBgr(shown, 10, 200), fixture.session.meter.pixels[200 * 20 + 10]);
+        QVERIFY(fixture.MeterShowsPicture());
         QCOMPARE(fixture.Memo(), Joined(fixture.session.log.Lines()));
 
         // RingList now describes the patch: no extraction from it.

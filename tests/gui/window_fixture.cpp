@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "tools/ffgen/image_builder.h"
@@ -59,10 +60,27 @@ QString WindowFixture::Memo() const {
     return Find<QPlainTextEdit>("memo")->toPlainText();
 }
 
+bool WindowFixture::MeterShowsPicture() const {
+    const auto& pixels = session.meter.pixels;
+    const QImage shown = OnScreen(Find<QWidget>("Meter"));
+    if (pixels.size() != std::size_t{20 * 352} || shown.size() != QSize(20, 352)) return false;
+    for (int y = 0; y < 352; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (PixelBgr(shown, x, y) != pixels[static_cast<std::size_t>(y) * 20 + x]) return false;
+    return true;
+}
+
 QString Joined(const std::vector<std::string>& lines) {
     QStringList texts;
     for (const std::string& line : lines) texts.append(ToQString(line));
     return texts.join(QLatin1Char('\n'));
+}
+
+QImage OnScreen(QWidget* widget) {
+    QWidget* window = widget->window();
+    QTest::qWait(0);  // pending repaints reach the screen
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
 }
 
 std::uint32_t PixelBgr(const QImage& picture, int x, int y) {

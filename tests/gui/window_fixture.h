@@ -64,6 +64,8 @@ public:
     // A click on an item of the menu bar.
     void ClickMenu(const char* name);
     [[nodiscard]] QString Memo() const;
+    // Whether the meter on the screen shows the Session's picture, pixel for pixel.
+    [[nodiscard]] bool MeterShowsPicture() const;
 
     TempDir work;
     Session session;
@@ -76,6 +78,8 @@ private:
 
 // The lines joined by LF, as the log view holds them.
 [[nodiscard]] QString Joined(const std::vector<std::string>& lines);
+// What the screen shows of a widget: the window's pixels as last painted, not a fresh rendering.
+[[nodiscard]] QImage OnScreen(QWidget* widget);
 // A pixel of a picture as 0xBBGGRR, the program's colour values.
 [[nodiscard]] std::uint32_t PixelBgr(const QImage& picture, int x, int y);
 
