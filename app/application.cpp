@@ -26,7 +26,8 @@ void UseFontFallbacks() {
 }  // namespace
 
 void ConfigureApplication() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Tonvale by Orm."));
+    // The application's own title. Not the display name: Qt would append that to every window caption.
+    QApplication::setApplicationName(QStringLiteral("Tonvale by Orm."));
     QApplication::setWindowIcon(AppIcon());
     // The main window ends the program itself, also while the exit prompt is still open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -31,7 +31,7 @@ void ShowText(QLineEdit* edit, const std::string& text) {
     edit->setText(shown);
 }
 
-struct CheckSpec {
+struct CheckItem {
     const char* name;
     const char* caption;
     const char* hint;  // empty: none
@@ -39,7 +39,7 @@ struct CheckSpec {
     QRect place;
 };
 
-const CheckSpec kAnalysisChecks[] = {
+const CheckItem kAnalysisChecks[] = {
     {"CheckZeros",
      "Check GAPs for free space",
      "Data between rings will be searched to 0xFF",
@@ -60,7 +60,7 @@ const CheckSpec kAnalysisChecks[] = {
      {8, 162, 169, 17}},
 };
 
-const CheckSpec kPackerChecks[] = {
+const CheckItem kPackerChecks[] = {
     {"LogDup", "Log duplicates", "Displays allrings and their duplicates", &Options::LogDup, {8, 16, 169, 17}},
     {"AskExit",
      "Ask to execute and exit",
@@ -155,13 +155,13 @@ OptionsPage::OptionsPage(Options& options, QWidget* parent) : QWidget(parent), o
     AddLabel(analysis, "bytes", {112, 93});
     QGroupBox* packer = AddGroup(this, "GroupBox1", "compessor", {2, 100, 239, 251});
 
-    const auto addChecks = [this](QGroupBox* group, const auto& specs) {
-        for (const CheckSpec& spec : specs) {
-            auto* box = new QCheckBox(Latin1(spec.caption), group);
-            box->setObjectName(Latin1(spec.name));
-            box->setGeometry(spec.place);
-            if (*spec.hint != '\0') box->setToolTip(Latin1(spec.hint));
-            const auto option = spec.option;
+    const auto addChecks = [this](QGroupBox* group, const auto& items) {
+        for (const CheckItem& item : items) {
+            auto* box = new QCheckBox(Latin1(item.caption), group);
+            box->setObjectName(Latin1(item.name));
+            box->setGeometry(item.place);
+            if (*item.hint != '\0') box->setToolTip(Latin1(item.hint));
+            const auto option = item.option;
             connect(box, &QCheckBox::toggled, this, [this, option](bool checked) { options_.*option = checked; });
             checks_.emplace_back(box, option);
             if (option == &Options::SearchFree) searchFree_ = box;

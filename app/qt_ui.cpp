@@ -82,7 +82,7 @@ void QtUi::Pump() {
 
 void QtUi::ShowError(const std::string& message) {
     window_.ShowSession();
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQString(message), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ToQString(message), QMessageBox::Ok,
                     &window_);
     box.exec();
 }

@@ -18,14 +18,14 @@ constexpr std::size_t kKeyZone = 6;     // keys and comment marks count only wit
 
 enum class Key { RIT, NUM, MUL, STR, INF };
 
-struct KeySpec {
+struct KeyLine {
     std::string_view text;
     Key key;
     std::size_t width;  // characters of the value taken behind the key
 };
 
 // Tried in this order; the first key found in the key zone decides.
-constexpr std::array<KeySpec, 5> kKeys = {{
+constexpr std::array<KeyLine, 5> kKeys = {{
     {"RIT:", Key::RIT, 6},
     {"NUM:", Key::NUM, 3},
     {"MUL:", Key::MUL, 6},
@@ -67,10 +67,10 @@ void SetValue(FreeIni& values, Key key, std::string_view chars) {
 }
 
 // The key line's key and where it stands, or nullptr for a line that is no key line.
-const KeySpec* FindKey(std::string_view zone, std::size_t& at) {
-    for (const KeySpec& spec : kKeys) {
-        at = zone.find(spec.text);
-        if (at != std::string_view::npos) return &spec;
+const KeyLine* FindKey(std::string_view zone, std::size_t& at) {
+    for (const KeyLine& key : kKeys) {
+        at = zone.find(key.text);
+        if (at != std::string_view::npos) return &key;
     }
     return nullptr;
 }
@@ -86,8 +86,8 @@ FreeIniText ParseFreeIni(const std::vector<std::string>& lines) {
         if (zone.find(';') != std::string_view::npos) continue;
 
         std::size_t at = 0;
-        if (const KeySpec* spec = FindKey(zone, at)) {
-            SetValue(text.values, spec->key, Chars(line, at + spec->text.size(), spec->width));
+        if (const KeyLine* found = FindKey(zone, at)) {
+            SetValue(text.values, found->key, Chars(line, at + found->text.size(), found->width));
             continue;
         }
         // A block line: first address in characters 1 to 6, last address in 8 to 13.

@@ -64,6 +64,23 @@ private slots:
         QCOMPARE(progress->value(), 0);
     }
 
+    void pumpShowsTheSessionOnlyEveryInterval() {
+        WindowFixture fixture;
+        MainWindow& window = fixture.Start();
+        auto* progress = fixture.Find<QProgressBar>("ProgressBar1");
+        QtUi& ui = window.OwnUi();
+        ui.CommandStarting();
+        fixture.session.progress.position = 50;
+        for (int i = 0; i < 1000; ++i) ui.Pump();
+        QCOMPARE(progress->value(), 0);  // too soon after the command began
+        QThread::msleep(QtUi::kPumpIntervalMs + 5);
+        for (int i = 0; i < 1000; ++i) ui.Pump();
+        QCOMPARE(progress->value(), 50);
+        fixture.session.progress.position = 60;
+        for (int i = 0; i < 1000; ++i) ui.Pump();
+        QCOMPARE(progress->value(), 50);  // too soon after the last pump that showed it
+    }
+
     void unsupportedImageLogsTwoLines() {
         WindowFixture fixture;
         ffgen::ImageBuilder(8'000'000).WriteTo(fixture.work / "plain.bin");

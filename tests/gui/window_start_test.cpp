@@ -25,7 +25,7 @@ private slots:
         MainWindow& window = fixture.Start();
 
         QCOMPARE(window.windowTitle(), QStringLiteral("Tonvale v0.2 by Orm."));
-        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Tonvale by Orm."));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Tonvale by Orm."));
         QVERIFY(window.windowFlags().testFlag(Qt::Tool));
         QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
