@@ -27,10 +27,14 @@ std::string Reason(int error, const char* otherwise) {
     return error != 0 ? std::strerror(error) : otherwise;
 }
 
-// Writes one ring file, replacing a file of that name. A write that fails removes what it left, so that no ring
-// file is ever cut short.
+// Writes one ring file, replacing a file of that name. The old file is deleted, not written over: a link there
+// gets a file of its own instead of the new bytes going to whatever it points at. A folder in the way is kept
+// and fails below. A write that fails removes what it left, so that no ring file is ever cut short.
 void WriteRingFile(const std::string& name, std::span<const std::uint8_t> data) {
     const std::filesystem::path path = ToPath(name);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored)))
+        std::filesystem::remove(path, ignored);
     errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) throw IoError(name, Reason(errno, "cannot be created"));
@@ -38,7 +42,6 @@ void WriteRingFile(const std::string& name, std::span<const std::uint8_t> data) 
     file.close();
     if (!file) {
         const int error = errno;
-        std::error_code ignored;
         std::filesystem::remove(path, ignored);
         throw IoError(name, Reason(error, "write failed"));
     }

@@ -1,5 +1,9 @@
 #include "extract/extract_rings.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
@@ -124,6 +128,20 @@ TEST_F(ExtractTest, ExistingFilesAreReplacedAlsoByEmptyOnes) {
     EXPECT_EQ(FilesInOut(), (std::vector<std::string>{"C65_00_01.srt", "C65_01_01.rit"}));
 }
 
+TEST_F(ExtractTest, ALinkOfThatNameIsReplacedAndWhatItPointsAtKept) {
+    SetRings({Ring(0x00, 0x01, 0, 0x100000, 10), Ring(0x01, 0x01, 0, 0x100010, 20)});
+    const fs::path elsewhere = work / "elsewhere.txt";
+    WriteFileBytes(elsewhere, "not a ring");
+    fs::create_symlink(elsewhere, out / "C65_00_01.srt");
+    fs::create_hard_link(elsewhere, out / "C65_01_01.srt");
+
+    EXPECT_EQ(Run(SaveAll, out), Outcome::Done);
+    EXPECT_EQ(ReadFileBytes(elsewhere), "not a ring");
+    EXPECT_FALSE(fs::is_symlink(out / "C65_00_01.srt"));
+    EXPECT_EQ(ReadFileBytes(out / "C65_00_01.srt"), ImageBytes(0x100000, 10));
+    EXPECT_EQ(ReadFileBytes(out / "C65_01_01.srt"), ImageBytes(0x100010, 20));
+}
+
 TEST_F(ExtractTest, SaveThisTakesTheRingTheRowsRitCellNames) {
     // The table is sorted and numbers repeat after 256 entries: the row's RIT cell decides, not its number.
     SetRings({Ring(0x01, 0x10, 0, 0x100000, 40), Ring(0x02, 0x20, 8, 0x100100, 60), Ring(0x01, 0x30, 7, 0x100200, 80)});
@@ -212,6 +230,15 @@ TEST_F(ExtractTest, AFileInTheWayEndsTheRunAndKeepsTheFilesBefore) {
     EXPECT_TRUE(Idle(session));
 }
 
+TEST_F(ExtractTest, AnEmptyFolderInTheWayIsNotTakenForAnOldFile) {
+    SetRings({Ring(0x00, 0x10, 0, 0x100000, 40)});
+    fs::create_directory(out / "C65_00_10.srt");
+    EXPECT_EQ(Run(SaveAll, out), Outcome::Failed);
+    EXPECT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(out / "C65_00_10.srt"));
+    EXPECT_TRUE(Idle(session));
+}
+
 TEST_F(ExtractTest, AFolderThatCannotBeWrittenNamesTheFile) {
     SetRings({Ring(0x00, 0x10, 0, 0x100000, 40)});
     const fs::path gone = work / "gone";  // chosen, then removed before the files were written
@@ -222,13 +249,36 @@ TEST_F(ExtractTest, AFolderThatCannotBeWrittenNamesTheFile) {
     EXPECT_TRUE(Idle(session));
 }
 
+// While it lives, files cannot grow past a few bytes: writes beyond fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
+};
+
 TEST_F(ExtractTest, AFailedWriteLeavesNoFileCutShort) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
     SetRings({Ring(0x00, 0x10, 0, 0x100000, 40), Ring(0x01, 0x20, 8, 0x100100, 60)});
-    const fs::path full = out / "C65_01_20.mid";  // every write to it fails: the disk is full
-    fs::create_symlink("/dev/full", full);
-    EXPECT_EQ(Run(SaveAll, out), Outcome::Failed);
-    EXPECT_EQ(ui.errors, std::vector<std::string>{ToText(full) + ": No space left on device"});
+    const fs::path full = out / "C65_01_20.mid";  // 60 bytes, of which only 50 fit
+    Outcome outcome;
+    {
+        const FileSizeLimit limit(50);
+        outcome = Run(SaveAll, out);
+    }
+    EXPECT_EQ(outcome, Outcome::Failed);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{ToText(full) + ": File too large"});
     EXPECT_FALSE(fs::exists(fs::symlink_status(full)));
     EXPECT_EQ(FilesInOut(), std::vector<std::string>{"C65_00_10.srt"});
     EXPECT_TRUE(Idle(session));
