@@ -1,5 +1,9 @@
 #include "core/paths.h"
 
+#include <system_error>
+
+#include "core/errors.h"
+
 namespace tonvale {
 
 std::filesystem::path ToPath(std::string_view text) {
@@ -18,6 +22,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     return path;
 }
 
-std::string CurrentDirText() { return ToText(std::filesystem::current_path()); }
+std::string CurrentDirText() {
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    if (ec) throw IoError("the current directory", ec.message());
+    return ToText(current);
+}
 
 }  // namespace tonvale

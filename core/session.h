@@ -76,7 +76,7 @@ struct Session {
     Page activePage = Page::Log;
 
     std::string openDialogFileName;  // the program's current file: the analysed image, or the packed ring file
-    bool ringListFromPatch = false;  // RingList describes a packing run, not the current file
+    bool ringListFromPatch = false;  // RingList comes from a packing run, not from the analysed image
 };
 
 // Disables the three menu items.

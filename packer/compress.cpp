@@ -35,6 +35,7 @@ bool PlaceRings(Session& session, Ui& ui, std::int32_t RIT, Placement& placement
 Outcome Compress(Session& session, Ui& ui) {
     SetBusy(session);
     session.RingList.clear();
+    session.ringListFromPatch = true;  // whatever happens now, RingList no longer describes the analysed image
     const FreeIni ini = ReadFreeIni(session);
     if (ini.RIT == 0 || ini.MUL <= 0) {
         SetIdle(session);
@@ -75,7 +76,6 @@ Outcome Compress(Session& session, Ui& ui) {
     WritePatch(patchPath, ringDir, ini.RIT, placement.newRit, session.BlockList);
     SetIdle(session);
     ShowPackedTable(session);
-    session.ringListFromPatch = true;
     if (session.options.AskExit) ui.OfferOpenPatch(patchPath);
     return Outcome::Done;
 }

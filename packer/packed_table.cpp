@@ -30,7 +30,8 @@ std::string HexOrEmpty(std::int32_t offset) {
 void ShowPackedTable(Session& session) {
     Grid& table = session.table;
     const auto& rings = session.RingList;
-    table.SetRowCount(static_cast<int>(rings.size()) + 1);
+    // Cut to the header and one data row first, so that the selection and the view start at the first row.
+    table.SetRowCount(2);
     for (std::size_t i = 0; i < rings.size(); ++i) {
         const ring& r = rings[i];
         table.RowAt(static_cast<int>(i) + 1) = {Hex2(r.num),
@@ -40,7 +41,9 @@ void ShowPackedTable(Session& session) {
                                                 HexOrEmpty(r.link),
                                                 HexOrEmpty(r.offset),
                                                 r.size == 0 ? std::string() : std::to_string(r.size)};
+        table.SetRowCount(table.RowCount() + 1);
     }
+    table.SetRowCount(table.RowCount() - 1);
 }
 
 }  // namespace tonvale

@@ -164,6 +164,17 @@ TEST_F(CollectRingsTest, UnreadableRingFileIsAnError) {
     EXPECT_THROW(Collect("C65_00_01.srt"), IoError);
 }
 
+TEST_F(CollectRingsTest, RingNameLeadingNowhereIsAnErrorNamingIt) {
+    RingSet().Ring(0x00, 0x01, "srt", 40).WriteTo(dir.Path());
+    std::filesystem::create_symlink(dir / "gone.srt", dir / "C65_01_02.srt");
+    try {
+        Collect("C65_00_01.srt");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(ToText(dir / "C65_01_02.srt") + ": ", 0), 0u) << e.what();
+    }
+}
+
 TEST_F(CollectRingsTest, NumberThatIsNoHexIsAnError) {
     RingSet().Ring(0x00, 0x01, "srt", 40).File("C65_ZZ_01.srt", RingBytes(10, 1)).WriteTo(dir.Path());
     try {

@@ -193,7 +193,7 @@ TEST_F(CompressTest, RingThatFitsNowhereStopsWithoutAPatch) {
     EXPECT_EQ(session.table.RowCount(), before.RowCount());
     EXPECT_TRUE(session.meter.pixels.empty());
     EXPECT_TRUE(ui.offeredPatches.empty());
-    EXPECT_FALSE(session.ringListFromPatch);
+    EXPECT_TRUE(session.ringListFromPatch);  // RingList holds the packer's rings: no extraction from it
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
 }
 
@@ -301,6 +301,23 @@ TEST_F(CompressTest, TableShowsDuplicatesAndBlanks) {
     EXPECT_EQ((std::set<std::string>{t.Cell(0, 3), t.Cell(0, 4)}), (std::set<std::string>{"02", "03"}));
 }
 
+TEST_F(CompressTest, TableIsRebuiltFromOneDataRow) {
+    // A longer table with a row selected deep in it, as an analysis leaves it: the rebuilt table selects and
+    // shows its first data row, and no row of the old table is left over.
+    session.table.SetRowCount(40);
+    for (int row = 1; row < 40; ++row) session.table.RowAt(row) = {"old", "old", "old", "old", "old", "old", "old"};
+    session.table.currentRow = 30;
+    session.table.topRow = 25;
+    WriteFreeIni("RIT:100000\nNUM:3\n300000-3000FF\n");
+    ffgen::RingSet set;
+    set.Ring(0x00, 0x01, "srt", 40).Ring(0x01, 0x02, "srt", 30).Ring(0x02, 0x03, "srt", 20);
+    ASSERT_EQ(Pack(set, 0x00), Outcome::Done);
+    ASSERT_EQ(session.table.RowCount(), 4);
+    EXPECT_EQ(session.table.currentRow, 1);
+    EXPECT_EQ(session.table.topRow, 1);
+    for (int row = 1; row < 4; ++row) EXPECT_EQ(session.table.Cell(0, row), Hex2(row - 1));
+}
+
 TEST_F(CompressTest, RingFileRemovedDuringTheRunIsAnErrorAndWritesNothing) {
     WriteFreeIni(kGoodIni);
     testing::WriteFileBytes(PatchPath(), "old patch");
@@ -314,7 +331,7 @@ TEST_F(CompressTest, RingFileRemovedDuringTheRunIsAnErrorAndWritesNothing) {
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0].rfind(Ring("C65_01_02.srt") + ": ", 0), 0u) << ui.errors[0];
     EXPECT_EQ(Patch(), "old patch");
-    EXPECT_FALSE(session.ringListFromPatch);
+    EXPECT_TRUE(session.ringListFromPatch);
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
 }
 
