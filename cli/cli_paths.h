@@ -7,7 +7,8 @@
 namespace tonvale {
 
 // A path from the command line as a dialog would return it: absolute (a relative one taken from the current
-// directory), without "." or ".." steps and without a trailing separator.
+// directory), without "." or ".." steps and without a trailing separator. It names the file the system would
+// open for the text: a link in front of ".." is resolved. Throws IoError for an empty text.
 [[nodiscard]] std::string DialogPath(std::string_view text);
 
 // Makes a folder the process's current directory for its lifetime, then returns to the one before.

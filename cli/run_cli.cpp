@@ -188,12 +188,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const Console console{out, err, err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1};
     // Commands report their own errors; this catches those that arise around them (paths, result files, the
     // apply command) and anything a command let through, which must not end the process without a message.
+    int code = 2;
     try {
-        return Run(args, console);
+        code = Run(args, console);
     } catch (const std::exception& e) {
         err << "tonvale: " << e.what() << '\n';
     }
-    return 2;
+    // The log is the command's result: when it could not be written, the run did not succeed.
+    if (!out.flush()) {
+        err << "tonvale: standard output: write failed\n";
+        return 2;
+    }
+    return code;
 }
 
 }  // namespace tonvale

@@ -4,7 +4,9 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/cli_paths.h"
 #include "cli/cli_ui.h"
+#include "cli/run_cli.h"
 #include "core/number_text.h"
 #include "tests/cli/run_tonvale.h"
 #include "tests/support/temp_dir.h"
@@ -78,6 +80,40 @@ TEST(Cli, ADirectoryAsTheImageIsAnError) {
     EXPECT_EQ(run.err, "tonvale: " + dir.Path().string() + ": is a directory, not a file\n");
 }
 
+TEST(CliPaths, DropStepsAsTheSystemTakesThem) {
+    const TempDir temp;
+    const std::filesystem::path root = std::filesystem::canonical(temp.Path());
+    std::filesystem::create_directories(root / "real" / "sub");
+    std::filesystem::create_directories(root / "work");
+    std::filesystem::create_directory_symlink(root / "real" / "sub", root / "work" / "link");
+    const struct {
+        std::filesystem::path given;
+        std::filesystem::path expected;
+    } cases[] = {
+        {root / "a/./b/", root / "a" / "b"},
+        {root / "a/b/../c", root / "a" / "c"},
+        {root / "work/link/../ff.bin", root / "real" / "ff.bin"},  // out of the folder the link points to
+        {root / "work/link/x/../ff.bin", root / "work" / "link" / "ff.bin"},
+        {"/..", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DialogPath(c.given.string()), c.expected.string()) << c.given;
+}
+
+TEST(Cli, PathsThatNameNoFileSaySo) {
+    const TempDir dir;
+    const TonvaleRun empty = RunTonvale({"analyze", ""}, dir.Path());
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_EQ(empty.err, "tonvale: \"\": an empty path names no file or folder\n");
+
+    // A link in front of ".." is followed, as the shell that completed the name follows it.
+    std::filesystem::create_directories(dir / "real" / "sub");
+    std::filesystem::create_directory_symlink(dir / "real" / "sub", dir / "link");
+    WriteFileBytes(dir / "real" / "small.bin", "tiny");
+    const TonvaleRun linked = RunTonvale({"analyze", "link/../small.bin"}, dir.Path());
+    EXPECT_EQ(linked.exitCode, 1) << linked.err;
+    EXPECT_EQ(linked.out, ";\n;FF is NOT SUPPORTED ...\n");
+}
+
 TEST(Cli, AnUnsupportedImageStopsWithItsTwoLines) {
     const TempDir dir;
     ffgen::ImageBuilder(7'999'999).Signature().WriteTo(dir / "small.bin");
@@ -88,6 +124,16 @@ TEST(Cli, AnUnsupportedImageStopsWithItsTwoLines) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFileBytes(dir / "log.ini"), ";\r\n;FF is NOT SUPPORTED ...\r\n");
     EXPECT_EQ(ReadFileBytes(dir / "t.txt"), kStartUpTable);
+}
+
+TEST(Cli, ALogThatCannotBeWrittenIsAnError) {
+    const TempDir dir;
+    ffgen::ImageBuilder().Signature().WriteTo(dir / "ff.bin");
+    std::ostringstream out;
+    std::ostringstream err;
+    out.setstate(std::ios::badbit);  // as a full disk leaves stdout
+    EXPECT_EQ(RunCli({"analyze", (dir / "ff.bin").string()}, out, err), 2);
+    EXPECT_EQ(err.str(), "tonvale: standard output: write failed\n");
 }
 
 TEST(Cli, AValueThatIsNotANumberEndsTheAnalysis) {
@@ -169,6 +215,23 @@ TEST(CliPack, WithoutFreeIniStopsWith1) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(run.out.starts_with("File with free blocks " + dir.Path().string())) << run.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "ring_package.vkp"));
+}
+
+TEST(CliPack, UsesTheWorkDirForFreeIniAndThePatchAndTheCallersFolderForTheRest) {
+    const TempDir dir;
+    std::filesystem::create_directories(dir / "here" / "rings");
+    std::filesystem::create_directory(dir / "work");
+    WriteFileBytes(dir / "work" / "free.ini", "RIT:100000\r\nNUM:2\r\nSTR:000000\r\n200000-20FFFF ;64k\r\n");
+    WriteFileBytes(dir / "here" / "rings" / "C65_00_01.srt", "0123456789abcdef");
+
+    const TonvaleRun run =
+        RunTonvale({"pack", "rings/C65_00_01.srt", "--workdir", "../work/", "--table", "t.txt"}, dir / "here");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\n" + (dir / "here" / "rings" / "C65_00_01.srt").string() + "\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "work" / "ring_package.vkp"));
+    EXPECT_EQ(ReadFileBytes(dir / "here" / "t.txt"),
+              kStartUpTable.substr(0, kStartUpTable.find('\n') + 1) + "00\t01\tsrt (3)\t100000\t200000\t200000\t16\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "here" / "ring_package.vkp"));
 }
 
 TEST(CliApply, WritesAPatchedCopyAndLeavesTheImage) {
