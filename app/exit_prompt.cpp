@@ -31,6 +31,8 @@ QPushButton* AddButton(QWidget* parent, const QString& name, const QString& capt
 ExitPrompt::ExitPrompt(QWidget& mainWindow)
     : QWidget(&mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("vkpExit"));
+    // No caption text. An empty title will not do: the desktop then shows the application's name instead.
+    setWindowTitle(QStringLiteral(" "));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
     resize(kOuterSize);
 

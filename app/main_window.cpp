@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextCursor>
 
 #include "analysis/analyze.h"
 #include "app/application.h"
@@ -236,10 +236,12 @@ void MainWindow::ShowLog() {
         text.reserve(static_cast<qsizetype>(lines.size()));
         for (const std::string& line : lines) text.append(ToQString(line));
         memo_->setPlainText(text.join(QLatin1Char('\n')));
-        memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
     } else {
         for (std::size_t i = shownLines_; i < lines.size(); ++i) memo_->appendPlainText(ToQString(lines[i]));
     }
+    // The caret goes to the end, so the newest line comes into view after every change, also when the user
+    // had scrolled up; a hidden view scrolls to the caret when it is shown.
+    memo_->moveCursor(QTextCursor::End);
     shownLines_ = lines.size();
     shownRevision_ = log.Revision();
     shownRewrite_ = log.RewriteRevision();

@@ -71,7 +71,6 @@ private:
     bool commandRunning_ = false;
     bool closed_ = false;
     bool endAfterCommand_ = false;
-    bool showingPage_ = false;
     // What the log view shows: how many lines, and the log's revision and rewrite revision then.
     std::size_t shownLines_ = 0;
     std::uint64_t shownRevision_ = 0;

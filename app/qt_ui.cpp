@@ -56,12 +56,14 @@ QtUi::QtUi(MainWindow& window) : window_(window) {
 }
 
 std::optional<std::string> QtUi::ChooseFile(const std::string& title, int filterIndex) {
+    window_.ShowSession();  // a command that is busy already shows it behind the dialog
     const auto dialog =
         MakeOpenDialog(&window_, ToQString(title), filterIndex, ToQString(window_.session().openDialogFileName));
     return ChosenPath(*dialog);
 }
 
 std::optional<std::string> QtUi::ChooseFolder(const std::string& title) {
+    window_.ShowSession();
     const auto dialog = MakeFolderDialog(&window_, ToQString(title));
     return ChosenPath(*dialog);
 }

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -26,6 +29,12 @@ void OnNextDialog(Check check) {
         QTRY_VERIFY(qobject_cast<Dialog*>(QApplication::activeModalWidget()) != nullptr);
         check(*qobject_cast<Dialog*>(QApplication::activeModalWidget()));
     });
+}
+
+// Whether the log view shows its last line at the bottom of its viewport.
+bool ShowsLastLine(QPlainTextEdit* memo) {
+    const QPoint bottom(2, memo->viewport()->height() - 2);
+    return memo->cursorForPosition(bottom).blockNumber() == memo->document()->blockCount() - 1;
 }
 
 class CommandFlowTest final : public QObject {
@@ -62,6 +71,34 @@ private slots:
         for (const char* name : {"compress1", "extract1", "quit1", "saveall1", "savethis1"})
             QVERIFY2(fixture.Action(name)->isEnabled(), name);
         QCOMPARE(progress->value(), 0);
+    }
+
+    void logScrollsToShowNewLines() {
+        WindowFixture fixture;
+        MainWindow& window = fixture.Start();
+        auto* memo = fixture.Find<QPlainTextEdit>("memo");
+        Log& log = fixture.session.log;
+        const auto addLines = [&](int count) {
+            for (int i = 0; i < count; ++i) log.Add("line " + std::to_string(i));
+            window.ShowSession();
+            QTest::qWait(0);
+        };
+        log.Replace(";first");
+        addLines(100);
+        QVERIFY(ShowsLastLine(memo));
+
+        memo->verticalScrollBar()->setValue(0);  // the user scrolled up to read
+        addLines(1);
+        QVERIFY(ShowsLastLine(memo));
+
+        // Lines added while another page is in front are in view when the log page comes back.
+        auto* pages = fixture.Find<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(1);
+        addLines(3);
+        pages->setCurrentIndex(0);
+        QTest::qWait(0);
+        QVERIFY(ShowsLastLine(memo));
+        QCOMPARE(memo->toPlainText(), Joined(log.Lines()));
     }
 
     void pumpShowsTheSessionOnlyEveryInterval() {
@@ -142,6 +179,24 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QVERIFY(!window.isVisible());
         QVERIFY(ReadFileBytes(settings).find("AnalizePath:" + ToText(fixture.work / "ff.bin")) != std::string::npos);
+    }
+
+    void menuShowsBusyBehindTheRingFileDialog() {
+        WindowFixture fixture;
+        WriteFileBytes(fixture.work / "free.ini", "RIT:100000\r\nNUM:3\r\n200000-20FFFF ;65536\r\n");
+        MainWindow& window = fixture.Start();
+        window.SetUi(nullptr);  // the window's own dialogs
+        QVERIFY(fixture.Action("compress1")->isEnabled());
+        bool busy = false;
+        OnNextDialog<QFileDialog>([&](QFileDialog& dialog) {
+            busy = true;
+            for (const char* name : {"compress1", "extract1", "quit1"}) busy &= !fixture.Action(name)->isEnabled();
+            dialog.reject();
+        });
+        fixture.ClickMenu("compress1");
+
+        QVERIFY(busy);
+        for (const char* name : {"compress1", "extract1", "quit1"}) QVERIFY2(fixture.Action(name)->isEnabled(), name);
     }
 
     void openDialogOffersBothFiltersAndExistingFiles() {

@@ -84,6 +84,9 @@ private slots:
         QVERIFY(prompt->isVisible());
         QVERIFY(!prompt->isModal());
         QVERIFY(prompt->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // A caption without text; an empty title would show the application's name.
+        QVERIFY(!prompt->windowTitle().isEmpty());
+        QVERIFY(prompt->windowTitle().trimmed().isEmpty());
         QCOMPARE(prompt->frameGeometry().topLeft(), window.frameGeometry().topLeft() + QPoint(170, 167));
         QCOMPARE(prompt->frameGeometry().size(), QSize(162, 120));
         QCOMPARE(prompt->PatchPath(), ToQString(fixture.ui.offeredPatches.at(0)));
