@@ -40,6 +40,7 @@ public:
     [[nodiscard]] QtUi& OwnUi() { return *qtUi_; }
     [[nodiscard]] ExitPrompt& Prompt() { return *prompt_; }
     [[nodiscard]] bool CommandRunning() const { return commandRunning_; }
+    [[nodiscard]] bool Closed() const { return closed_; }
 
     // Shows the Session in the widgets: log, progress, menu, table, meter and the page in front.
     void ShowSession();

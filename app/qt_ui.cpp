@@ -90,6 +90,7 @@ void QtUi::ShowError(const std::string& message) {
 }
 
 void QtUi::OfferOpenPatch(const std::string& patchPath) {
+    if (window_.Closed()) return;  // closed while the command ran: the program ends without asking
     window_.Prompt().Offer(ToQString(patchPath), window_.frameGeometry().topLeft() + kPromptOffset);
 }
 

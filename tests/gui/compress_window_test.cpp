@@ -95,6 +95,25 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    void closingDuringCompressEndsWithoutThePrompt() {
+        WindowFixture fixture;
+        WritePackingInput(fixture);
+        fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
+        fixture.ui.realPrompt = true;
+        MainWindow& window = fixture.Start();
+        QSignalSpy ended(&window, &MainWindow::programEnded);
+        fixture.ui.onPump = [&] {
+            if (window.isVisible()) window.close();
+        };
+
+        fixture.ClickMenu("compress1");
+
+        QVERIFY(std::filesystem::exists(fixture.work / "ring_package.vkp"));  // the run went to its end
+        QCOMPARE(fixture.ui.offeredPatches.size(), std::size_t{1});
+        QVERIFY(!fixture.Find<ExitPrompt>("vkpExit")->isVisible());
+        QCOMPARE(ended.count(), 1);
+    }
+
     void yesOpensThePatchAndCloses() {
         WindowFixture fixture;
         WritePackingInput(fixture);
