@@ -4,10 +4,14 @@ namespace tonvale {
 namespace {
 
 // Signed 32-bit arithmetic that wraps instead of overflowing.
-std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Wrap(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // The low byte of value div 256, with the division truncating toward zero.
-std::uint8_t HighByte(std::int32_t value) { return static_cast<std::uint8_t>(value / 256); }
+std::uint8_t HighByte(std::int32_t value) {
+    return static_cast<std::uint8_t>(value / 256);
+}
 
 }  // namespace
 

@@ -10,8 +10,12 @@ namespace tonvale {
 // Upper-case hexadecimal, zero-padded to at least `digits` digits, no prefix. Negative values show
 // their 32-bit two's complement, as the platform's formatting does.
 [[nodiscard]] std::string HexN(std::int64_t value, int digits);
-[[nodiscard]] inline std::string Hex6(std::int64_t value) { return HexN(value, 6); }  // addresses
-[[nodiscard]] inline std::string Hex2(std::int64_t value) { return HexN(value, 2); }  // numbers, ids, bytes
+[[nodiscard]] inline std::string Hex6(std::int64_t value) {
+    return HexN(value, 6);
+}  // addresses
+[[nodiscard]] inline std::string Hex2(std::int64_t value) {
+    return HexN(value, 2);
+}  // numbers, ids, bytes
 
 // "$" + digits: one or more hexadecimal digits of either case and nothing else, at most 32 bits
 // (values above 0x7FFFFFFF wrap to negative). Throws ConvertError naming "$" + digits.

@@ -21,7 +21,8 @@ public:
         while (size_ < n_) size_ *= 2;
         tree_.assign(2 * size_, n_);
         for (std::size_t i = 0; i < n_; ++i) tree_[size_ + i] = i;
-        for (std::size_t node = size_ - 1; node >= 1; --node) tree_[node] = Better(tree_[2 * node], tree_[2 * node + 1]);
+        for (std::size_t node = size_ - 1; node >= 1; --node)
+            tree_[node] = Better(tree_[2 * node], tree_[2 * node + 1]);
     }
     // The leftmost index at or after `from` whose item is less than value; the item count when there is none.
     std::size_t FirstLess(std::size_t from, const T& value) const {

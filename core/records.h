@@ -19,7 +19,7 @@ inline constexpr std::uint8_t Empty = 255;  // an empty entry, or a blank index 
 // The mark in ring::offset of a collected ring that is not a duplicate and not yet placed.
 inline constexpr std::int32_t UNPLACED = 0x5BDEEF3;
 
-inline constexpr std::int32_t kDefaultPageSize = 0x4000;   // granule of far pointers
+inline constexpr std::int32_t kDefaultPageSize = 0x4000;     // granule of far pointers
 inline constexpr std::int32_t kAddressSpaceEnd = 0x1000000;  // images end at the top of 16 MiB
 inline constexpr std::int32_t kDefaultPackerBase = 0x200000;
 inline constexpr std::int32_t kMaxRingSize = 16384;
@@ -28,14 +28,14 @@ inline constexpr std::int32_t kEntrySize = 8;
 
 // One ring of the current table.
 struct ring {
-    std::uint8_t num = 0;    // index of its RIT entry (mod 256)
-    std::uint8_t id = 0;     // byte 0 of the entry
-    std::uint8_t type = 0;   // RingType code
-    std::int32_t offset = 0; // first byte of the sound data; UNPLACED or a duplicate's first copy in the packer
-    std::int32_t size = 0;   // bytes of sound data; 0: none
-    std::int32_t link = 0;   // what the entry's far pointer designates: the data, or the header in front of it
-    std::int32_t entry = 0;  // file offset of the RIT entry
-    std::string name;        // the source ring file (packer only), kept whole
+    std::uint8_t num = 0;     // index of its RIT entry (mod 256)
+    std::uint8_t id = 0;      // byte 0 of the entry
+    std::uint8_t type = 0;    // RingType code
+    std::int32_t offset = 0;  // first byte of the sound data; UNPLACED or a duplicate's first copy in the packer
+    std::int32_t size = 0;    // bytes of sound data; 0: none
+    std::int32_t link = 0;    // what the entry's far pointer designates: the data, or the header in front of it
+    std::int32_t entry = 0;   // file offset of the RIT entry
+    std::string name;         // the source ring file (packer only), kept whole
 };
 
 // A free block: bytes start..stop (inclusive) may be written; next is the first one not yet used.

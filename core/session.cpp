@@ -2,7 +2,9 @@
 
 namespace tonvale {
 
-void SetBusy(Session& session) { session.menu = {false, false, false}; }
+void SetBusy(Session& session) {
+    session.menu = {false, false, false};
+}
 
 void SetIdle(Session& session) {
     session.progress.position = session.progress.min;
@@ -11,6 +13,8 @@ void SetIdle(Session& session) {
     session.menu.quit = true;
 }
 
-void WriteTableHeader(Session& session) { session.table.RowAt(0) = kTableHeader; }
+void WriteTableHeader(Session& session) {
+    session.table.RowAt(0) = kTableHeader;
+}
 
 }  // namespace tonvale

@@ -14,20 +14,34 @@ struct TextCase {
 
 TEST(TextToIntTest, AcceptsWholeNumbersAsTyped) {
     const TextCase cases[] = {
-        {"100", 100},           {"0", 0},
-        {"  42", 42},           {"+7", 7},
-        {"-16160", -16160},     {"$1F", 0x1F},
-        {"$ff", 0xFF},          {"x10", 16},
-        {"X10", 16},            {"0x10", 16},
-        {"0X1a", 26},           {"-$10", -16},
-        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-        {"$FFFFFFFF", -1},      {"007", 7},
-        {"", std::nullopt},     {" ", std::nullopt},
-        {"abc", std::nullopt},  {"12 ", std::nullopt},
-        {"1.5", std::nullopt},  {"2147483648", std::nullopt},
-        {"$", std::nullopt},    {"0x", std::nullopt},
-        {"$100000000", std::nullopt}, {"--1", std::nullopt},
-        {"\t5", std::nullopt},  {"5x", std::nullopt},
+        {"100", 100},
+        {"0", 0},
+        {"  42", 42},
+        {"+7", 7},
+        {"-16160", -16160},
+        {"$1F", 0x1F},
+        {"$ff", 0xFF},
+        {"x10", 16},
+        {"X10", 16},
+        {"0x10", 16},
+        {"0X1a", 26},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"$FFFFFFFF", -1},
+        {"007", 7},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"--1", std::nullopt},
+        {"\t5", std::nullopt},
+        {"5x", std::nullopt},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(std::string("text: '") + c.text + "'");
@@ -46,9 +60,10 @@ TEST(TextToIntTest, RefusalNamesTheText) {
 
 TEST(HexToIntTest, TakesOnlyHexDigits) {
     const TextCase cases[] = {
-        {"0A3F00", 0x0A3F00}, {"ffffff", 0xFFFFFF}, {"0", 0}, {"7FFFFFFF", 0x7FFFFFFF}, {"80000000", INT32_MIN},
-        {"", std::nullopt},   {"12345 ", std::nullopt}, {" 1", std::nullopt}, {"-1", std::nullopt},
-        {"0x10", std::nullopt}, {"G1", std::nullopt}, {"123456789", std::nullopt},
+        {"0A3F00", 0x0A3F00},     {"ffffff", 0xFFFFFF},    {"0", 0},
+        {"7FFFFFFF", 0x7FFFFFFF}, {"80000000", INT32_MIN}, {"", std::nullopt},
+        {"12345 ", std::nullopt}, {" 1", std::nullopt},    {"-1", std::nullopt},
+        {"0x10", std::nullopt},   {"G1", std::nullopt},    {"123456789", std::nullopt},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(std::string("digits: '") + c.text + "'");

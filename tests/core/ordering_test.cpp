@@ -13,7 +13,9 @@ struct Item {
     int tag;
     bool operator==(const Item&) const = default;
 };
-bool KeyLess(const Item& a, const Item& b) { return a.key < b.key; }
+bool KeyLess(const Item& a, const Item& b) {
+    return a.key < b.key;
+}
 
 std::vector<Item> LiteralExchangeSort(std::vector<Item> items) {
     for (std::size_t i = 0; i < items.size(); ++i)

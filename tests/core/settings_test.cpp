@@ -45,8 +45,8 @@ TEST(SettingsTest, ReadsEachKeyByItsFixedPosition) {
         {"LogDup:1", true},
         {"LogDup:yes", false},
         {"LogDup:", false},
-        {"  LogDup:1", false},  // position 8 holds the "p" of the key
-        {"logdup:1", false},    // keys are case-sensitive
+        {"  LogDup:1", false},            // position 8 holds the "p" of the key
+        {"logdup:1", false},              // keys are case-sensitive
         {"LogDup:1\r\nLogDup:0", false},  // the last line wins
         {"LogDup:0\nLogDup:1\n", true},
         {"garbage \x01\xFF line\nLogDup:1", true},
