@@ -2,14 +2,13 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "analysis/analyze.h"
+#include "bench/plain_read.h"
 #include "core/session.h"
 #include "core/ui.h"
 #include "tools/ffgen/realistic_image.h"
@@ -52,16 +51,7 @@ bool ResetPeak() {
     return static_cast<bool>(clear.flush());
 }
 
-void BM_PlainReadPreset(benchmark::State& state) {
-    const auto& path = PresetFile();
-    std::vector<char> buffer(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
-        std::fclose(file);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
-}
+void BM_PlainReadPreset(benchmark::State& state) { tonvale::bench::PlainRead(state, PresetFile()); }
 BENCHMARK(BM_PlainReadPreset)->Unit(benchmark::kMillisecond);
 
 // The analysis with every option on: the free-block search (FreeLen 16160), the gap lines, the gap

@@ -1,10 +1,9 @@
 // Loading an image: the whole file is read once into memory, compared with a plain read of the same file.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <vector>
 
+#include "bench/plain_read.h"
 #include "core/image.h"
 #include "tools/ffgen/image_builder.h"
 
@@ -19,16 +18,7 @@ const std::filesystem::path& SixteenMiBImage() {
     return path;
 }
 
-void BM_PlainRead(benchmark::State& state) {
-    const auto& path = SixteenMiBImage();
-    std::vector<char> buffer(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
-        std::fclose(file);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(buffer.size()));
-}
+void BM_PlainRead(benchmark::State& state) { tonvale::bench::PlainRead(state, SixteenMiBImage()); }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_ImageLoad(benchmark::State& state) {
