@@ -51,7 +51,9 @@ bool ResetPeak() {
     return static_cast<bool>(clear.flush());
 }
 
-void BM_PlainReadPreset(benchmark::State& state) { tonvale::bench::PlainRead(state, PresetFile()); }
+void BM_PlainReadPreset(benchmark::State& state) {
+    tonvale::bench::PlainRead(state, PresetFile());
+}
 BENCHMARK(BM_PlainReadPreset)->Unit(benchmark::kMillisecond);
 
 // The analysis with every option on: the free-block search (FreeLen 16160), the gap lines, the gap

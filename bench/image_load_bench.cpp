@@ -18,7 +18,9 @@ const std::filesystem::path& SixteenMiBImage() {
     return path;
 }
 
-void BM_PlainRead(benchmark::State& state) { tonvale::bench::PlainRead(state, SixteenMiBImage()); }
+void BM_PlainRead(benchmark::State& state) {
+    tonvale::bench::PlainRead(state, SixteenMiBImage());
+}
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_ImageLoad(benchmark::State& state) {
