@@ -1,16 +1,29 @@
 #include "cli/run_cli.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iostream>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "cli/commands.h"
 
 namespace tonvale {
 namespace {
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
 
 const std::string kExitCodes =
     "Exit codes: 0 the command reached its regular end; 1 a foreseen stop (image not supported, no RIT found,\n"
@@ -185,7 +198,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Console console{out, err, err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1};
+    const Console console{out, err, err.rdbuf() == std::cerr.rdbuf() && StderrIsTerminal()};
     // Commands report their own errors; this catches those that arise around them (paths, result files, the
     // apply command) and anything a command let through, which must not end the process without a message.
     int code = 2;
