@@ -29,6 +29,14 @@ void WritePackingInput(WindowFixture& fixture) {
         .WriteTo(fixture.work / "rings");
 }
 
+// A window started on that input, whose "compress" will choose a ring of the set and show the real prompt.
+MainWindow& StartReadyToPack(WindowFixture& fixture) {
+    WritePackingInput(fixture);
+    fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
+    fixture.ui.realPrompt = true;
+    return fixture.Start();
+}
+
 // Receives the files the window asks the desktop to open.
 class OpenedFiles final : public QObject {
     Q_OBJECT
@@ -54,10 +62,7 @@ private slots:
 
     void compressShowsThePatchAndOffersIt() {
         WindowFixture fixture;
-        WritePackingInput(fixture);
-        fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
-        fixture.ui.realPrompt = true;
-        MainWindow& window = fixture.Start();
+        MainWindow& window = StartReadyToPack(fixture);
         const auto startPicture = fixture.session.meter.pixels;
 
         fixture.ClickMenu("compress1");
@@ -97,10 +102,7 @@ private slots:
 
     void closingDuringCompressEndsWithoutThePrompt() {
         WindowFixture fixture;
-        WritePackingInput(fixture);
-        fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
-        fixture.ui.realPrompt = true;
-        MainWindow& window = fixture.Start();
+        MainWindow& window = StartReadyToPack(fixture);
         QSignalSpy ended(&window, &MainWindow::programEnded);
         fixture.ui.onPump = [&] {
             if (window.isVisible()) window.close();
@@ -116,10 +118,7 @@ private slots:
 
     void yesOpensThePatchAndCloses() {
         WindowFixture fixture;
-        WritePackingInput(fixture);
-        fixture.ui.files.push_back(ToText(fixture.work / "rings" / "C65_00_01.srt"));
-        fixture.ui.realPrompt = true;
-        MainWindow& window = fixture.Start();
+        MainWindow& window = StartReadyToPack(fixture);
         QSignalSpy ended(&window, &MainWindow::programEnded);
         OpenedFiles opened;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
