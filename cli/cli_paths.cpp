@@ -31,6 +31,12 @@ std::string DialogPath(std::string_view text) {
     return ToText(path);
 }
 
+void MakeFolders(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(ToPath(dir), ec);
+    if (ec) throw IoError(dir, "cannot be made a folder: " + ec.message());
+}
+
 CurrentDirScope::CurrentDirScope(const std::string& dir) {
     std::error_code ec;
     previous_ = std::filesystem::current_path(ec);

@@ -11,6 +11,10 @@ namespace tonvale {
 // open for the text: a link in front of ".." is resolved. Throws IoError for an empty text.
 [[nodiscard]] std::string DialogPath(std::string_view text);
 
+// Makes the folder and its missing parents; a folder already there is kept. Throws IoError naming it when it
+// cannot be made (a file in the way, no permission).
+void MakeFolders(const std::string& dir);
+
 // Makes a folder the process's current directory for its lifetime, then returns to the one before.
 class CurrentDirScope {
 public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/cli_paths.h"
+
 namespace tonvale {
 namespace {
 
@@ -17,7 +19,9 @@ std::optional<std::string> CliUi::ChooseFile(const std::string&, int) {
     return file;
 }
 
+// The folder browser can make a new folder; the command line makes the given one, with its parents.
 std::optional<std::string> CliUi::ChooseFolder(const std::string&) {
+    if (folder) MakeFolders(*folder);
     return folder;
 }
 

@@ -95,10 +95,9 @@ CLI::App* AddExtract(CLI::App& app, ExtractArgs& args) {
         "is NN. Files are named MASK_NN_II.ext. stdout: the log (analysis lines, then extraction lines).\n\n" +
         kExitCodes);
     AddImage(*command, args.image);
-    command->add_option("--to", args.to, "the folder the ring files go to")
+    command->add_option("--to", args.to, "the folder the ring files go to; made, with its parents, when missing")
         ->required()
-        ->type_name("DIR")
-        ->check(ExistingDir());
+        ->type_name("DIR");
     command->add_option("--ring", args.rings, "only the rings whose table row shows this number (repeatable)")
         ->type_name("NN")
         ->allow_extra_args(false)
@@ -164,6 +163,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
                  "tonvale");
     app.require_subcommand(1);
     app.footer(kExitCodes);
+    app.set_version_flag("--version", "tonvale " TONVALE_VERSION, "print the version and exit");
     Arguments parsed;
     CLI::App* const analyze = AddAnalyze(app, parsed.analyze);
     CLI::App* const extract = AddExtract(app, parsed.extract);
@@ -183,6 +183,9 @@ int Run(const std::vector<std::string>& args, const Console& console) {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         console.out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        console.out << version.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
         return UsageError(console.err, e.what());

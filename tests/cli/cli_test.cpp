@@ -25,6 +25,13 @@ TEST(Cli, HelpListsTheCommands) {
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
 }
 
+TEST(Cli, VersionPrintsTheProgramsVersion) {
+    const TonvaleRun run = RunTonvale({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "tonvale " TONVALE_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(Cli, EachCommandHasItsHelp) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
         {"analyze",
@@ -204,6 +211,25 @@ TEST(CliExtract, ANumberThatNoRowShowsExtractsNothing) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "tonvale: --ring 7F: no row of the ring table has this number\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+TEST(CliExtract, MakesAMissingFolderWithItsParents) {
+    const TempDir dir;
+    SmallRit(dir / "C65.bin");
+    const TonvaleRun run = RunTonvale({"extract", "C65.bin", "--to", "new/rings", "--rit-min", "3"}, dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "new" / "rings" / "C65_01_22.wav").size(), 100u);
+}
+
+TEST(CliExtract, AFileInTheWayOfTheFolderIsAnError) {
+    const TempDir dir;
+    SmallRit(dir / "C65.bin");
+    WriteFileBytes(dir / "taken", "x");
+    const TonvaleRun run = RunTonvale({"extract", "C65.bin", "--to", "taken/rings", "--rit-min", "3"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.starts_with("tonvale: " + (dir / "taken" / "rings").string() + ": cannot be made a folder: "))
+        << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "taken"), "x");
 }
 
 TEST(CliPack, WithoutFreeIniStopsWith1) {
