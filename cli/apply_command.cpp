@@ -1,12 +1,12 @@
 #include <system_error>
 
-#include "cli/apply_patch.h"
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
 #include "core/errors.h"
 #include "core/image.h"
 #include "core/paths.h"
 #include "core/text_file.h"
+#include "packer/patch_reader.h"
 
 namespace tonvale {
 

@@ -1,4 +1,4 @@
-#include "cli/apply_patch.h"
+#include "packer/patch_reader.h"
 
 #include <algorithm>
 #include <optional>

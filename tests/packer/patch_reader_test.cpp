@@ -1,16 +1,18 @@
-#include "cli/apply_patch.h"
+#include "packer/patch_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include "packer/patch_writer.h"
+
 namespace tonvale {
 namespace {
 
-// 64 bytes 00 01 02 ... 3F: every byte tells its own offset.
-std::vector<std::uint8_t> Counting() {
-    std::vector<std::uint8_t> bytes(64);
-    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+// count bytes first, first + 1, ...; by default 00 01 02 ... 3F, where every byte tells its own offset.
+std::vector<std::uint8_t> Counting(std::size_t count = 64, std::uint8_t first = 0) {
+    std::vector<std::uint8_t> bytes(count);
+    std::iota(bytes.begin(), bytes.end(), first);
     return bytes;
 }
 
@@ -42,6 +44,24 @@ TEST(ApplyPatch, WritesTheDataLinesOfAPackerPatch) {
     EXPECT_EQ(patched.dataLines, 3);
     EXPECT_EQ(patched.bytesWritten, 20);
     EXPECT_EQ(patched.bytesChanged, 20);
+}
+
+TEST(ApplyPatch, GivesBackEveryWriteOfThePatchWriter) {
+    const std::vector<std::uint8_t> image = Counting(0x2000, 0x5A);
+    const std::vector<std::uint8_t> rit = Counting(3 * 8, 0xC0);  // an odd entry count: the last RIT line holds 8
+    const std::vector<blo> blocks = {blo{.start = 0x400, .stop = 0x4FF, .next = 0x414, .data = Counting(20, 0x10)},
+                                     blo{.start = 0x800, .stop = 0x8FF, .next = 0x800, .data = {}},
+                                     blo{.start = 0x1000, .stop = 0x10FF, .next = 0x1011, .data = Counting(17, 0x80)},
+                                     blo{.start = 0x1FFF, .stop = 0x1FFF, .next = 0x1FFF, .data = {0xEE}}};
+
+    const PatchedImage patched = ApplyPatch(image, PatchText("/rings; of // mine/", 0x100, rit, blocks));
+
+    std::vector<std::uint8_t> expected = image;
+    std::copy(rit.begin(), rit.end(), expected.begin() + 0x100);
+    for (const blo& block : blocks) std::copy(block.data.begin(), block.data.end(), expected.begin() + block.start);
+    EXPECT_EQ(patched.bytes, expected);
+    EXPECT_EQ(patched.dataLines, 2 + 2 + 2 + 1);
+    EXPECT_EQ(patched.bytesWritten, 24 + 20 + 17 + 1);
 }
 
 TEST(ApplyPatch, ReadsOldAndNewBytesCommentsAndRepeatedWrites) {
