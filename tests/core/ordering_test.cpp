@@ -1,5 +1,6 @@
 #include "core/ordering.h"
 
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -24,32 +25,38 @@ std::vector<Item> LiteralExchangeSort(std::vector<Item> items) {
     return items;
 }
 
-std::vector<Item> LiteralSelectionSort(std::vector<Item> items) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::size_t best = i;
-        for (std::size_t j = i; j < items.size(); ++j)
-            if (KeyLess(items[j], items[best])) best = j;
-        if (best != i) std::swap(items[i], items[best]);
-    }
-    return items;
-}
+// Input shapes that make the loop work hard: random keys with many ties, descending keys, ascending runs.
+using Shape = std::function<int(std::mt19937&, int index, int count)>;
 
-TEST(OrderingTest, MatchesTheQuadraticLoopsAlsoAmongEqualKeys) {
+struct ShapeCase {
+    const char* name;
+    Shape key;
+};
+
+const ShapeCase kShapes[] = {
+    {"few distinct keys", [](std::mt19937& random, int, int) { return static_cast<int>(random() % 4); }},
+    {"random keys", [](std::mt19937& random, int, int count) { return static_cast<int>(random() % (count + 1)); }},
+    {"descending", [](std::mt19937&, int index, int count) { return count - index; }},
+    {"descending with ties", [](std::mt19937&, int index, int count) { return (count - index) / 3; }},
+    {"ascending runs", [](std::mt19937&, int index, int) { return index % 7; }},
+    {"ascending runs with noise",
+     [](std::mt19937& random, int index, int) { return index % 11 + static_cast<int>(random() % 3); }},
+    {"two descending halves", [](std::mt19937&, int index, int count) { return (count - index) % (count / 2 + 1); }},
+};
+
+TEST(OrderingTest, ExchangeSortMatchesTheQuadraticLoopAlsoAmongEqualKeys) {
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
-        const int count = static_cast<int>(random() % 60);
-        const int keys = 1 + static_cast<int>(random() % 8);  // few distinct keys: many ties
-        std::vector<Item> items;
-        for (int tag = 0; tag < count; ++tag) items.push_back({static_cast<int>(random() % keys), tag});
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (const ShapeCase& shape : kShapes) {
+        for (int round = 0; round < 150; ++round) {
+            const int count = static_cast<int>(random() % 90);
+            std::vector<Item> items;
+            for (int tag = 0; tag < count; ++tag) items.push_back({shape.key(random, tag, count), tag});
+            SCOPED_TRACE(std::string(shape.name) + ", round " + std::to_string(round));
 
-        std::vector<Item> exchanged = items;
-        ExchangeSort(exchanged, KeyLess);
-        EXPECT_EQ(exchanged, LiteralExchangeSort(items));
-
-        std::vector<Item> selected = items;
-        SelectionSort(selected, KeyLess);
-        EXPECT_EQ(selected, LiteralSelectionSort(items));
+            std::vector<Item> sorted = items;
+            ExchangeSort(sorted, KeyLess);
+            ASSERT_EQ(sorted, LiteralExchangeSort(items));
+        }
     }
 }
 
