@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/ordering.h"
 #include "core/paths.h"
+#include "packer/ring_files.h"
 
 namespace tonvale {
 namespace {
@@ -44,8 +45,9 @@ std::string_view AllButLast(std::string_view text, std::size_t count) {
     return text.substr(0, text.size() > count ? text.size() - count : 0);
 }
 
-void AddRings(Session& session, const std::vector<std::string>& candidates, std::string_view chosen, std::int32_t base,
-              std::int32_t NUM) {
+std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::string_view chosen, std::int32_t base,
+                          std::int32_t NUM) {
+    std::vector<ring> rings;
     const std::string_view stem = AllButLast(chosen, kTailLength);
     std::array<bool, 256> taken{};
     for (const std::string& path : candidates) {
@@ -70,28 +72,29 @@ void AddRings(Session& session, const std::vector<std::string>& candidates, std:
         r.offset = UNPLACED;
         r.size = static_cast<std::int32_t>(size);
         r.name = path;
-        session.RingList.push_back(std::move(r));
+        rings.push_back(std::move(r));
     }
+    return rings;
 }
 
 }  // namespace
 
-std::string CollectRings(Session& session, Ui& ui, std::int32_t base, std::int32_t NUM, RingFiles& files) {
+std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileName, Log& log, std::int32_t base,
+                                           std::int32_t NUM) {
     const auto chosen = ui.ChooseFile("Select any ring of needed mask", 1);
-    if (!chosen) return {};
-    session.openDialogFileName = *chosen;
+    if (!chosen) return std::nullopt;
+    openDialogFileName = *chosen;
     // Dialogs give absolute paths; a relative one is taken from the current directory.
     std::error_code ec;
     const std::string path = ToText(std::filesystem::absolute(ToPath(*chosen), ec));
     if (ec) throw IoError(*chosen, ec.message());
-    const std::string folder = path.substr(0, path.rfind(kSeparator) + 1);
+    std::string folder = path.substr(0, path.rfind(kSeparator) + 1);
 
     const std::vector<std::string> candidates = ListFiles(folder, ui);
-    session.log.Add("Reading rings...");
-    AddRings(session, candidates, path, base, NUM);
-    ExchangeSort(session.RingList, [](const ring& a, const ring& b) { return a.size > b.size; });
-    FindDuplicates(session, ui, files);
-    return folder;
+    log.Add("Reading rings...");
+    std::vector<ring> rings = RingsOf(candidates, path, base, NUM);
+    ExchangeSort(rings, [](const ring& a, const ring& b) { return a.size > b.size; });
+    return CollectedRings{.folder = std::move(folder), .rings = std::move(rings)};
 }
 
 }  // namespace tonvale

@@ -2,11 +2,15 @@
 
 #include "core/paths.h"
 #include "packer/collect_rings.h"
+#include "packer/find_duplicates.h"
 #include "packer/free_ini.h"
+#include "packer/merge_blocks.h"
 #include "packer/pack_report.h"
+#include "packer/packed_table.h"
 #include "packer/page_split.h"
 #include "packer/patch_writer.h"
 #include "packer/place_ring.h"
+#include "views/meter.h"
 
 namespace tonvale {
 namespace {
@@ -21,8 +25,7 @@ bool PlaceRings(Session& session, Ui& ui, std::int32_t RIT, Placement& placement
         ring& current = session.RingList[r];
         current.entry = RIT + current.num * kEntrySize;
         if (current.size == 0) session.log.Add("Not found " + current.name);
-        PlaceRing(session, r, placement, files);
-        if (placement.stop) {
+        if (!PlaceRing(session.RingList, r, session.BlockList, placement, files, session.log)) {
             session.log.Add("STOPED: No space in blocks to pack rings!!!!");
             return false;
         }
@@ -36,7 +39,7 @@ Outcome Compress(Session& session, Ui& ui) {
     SetBusy(session);
     session.RingList.clear();
     session.ringListFromPatch = true;  // whatever happens now, RingList no longer describes the analysed image
-    const FreeIni ini = ReadFreeIni(session);
+    const FreeIni ini = LoadFreeIni(session);
     if (ini.RIT == 0 || ini.MUL <= 0) {
         SetIdle(session);
         session.menu.compress = false;
@@ -46,36 +49,39 @@ Outcome Compress(Session& session, Ui& ui) {
 
     // A "STR:" line names the image's base, also when it is 0 (a 16 MiB image).
     const std::int32_t base = ini.hasSTR ? ini.STR : kDefaultPackerBase;
-    RingFiles files;
-    const std::string ringDir = CollectRings(session, ui, base, ini.NUM, files);
-    if (ringDir.empty()) {
+    auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, ini.NUM);
+    if (!collected) {
         SetIdle(session);
         return Outcome::Cancelled;
     }
+    session.RingList = std::move(collected->rings);
+    RingFiles files;
+    FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     if (session.RingList.empty()) {
         session.log.Add("No rings to pack");
         SetIdle(session);
         return Outcome::Stopped;
     }
-    MergeBlocks(session, ini.RIT, ini.NUM);
+    MergeBlocks(session.BlockList, ini.RIT, ini.NUM, session.log);
 
     SplitAtPages(session.BlockList, ini.MUL);
     Placement placement{.MUL = ini.MUL,
                         .base = base,
-                        .newRit = PrefilledRit(session, ini.NUM, ini.MUL, base),
-                        .byteTotal = 0,
-                        .stop = false};
+                        .newRit = PrefilledRit(session.RingList, session.BlockList, ini.NUM, ini.MUL, base),
+                        .byteTotal = 0};
     if (!PlaceRings(session, ui, ini.RIT, placement, files)) {
         SetIdle(session);
         return Outcome::Stopped;
     }
 
-    ReportPacking(session, session.RingList.size(), placement.byteTotal);
+    ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
+    session.MeterSegs = PackedSegs(session.BlockList, session.RingList);
+    DrawMeter(session);
     if (session.options.FillFree) FillFreeSpace(session.BlockList);
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
-    WritePatch(patchPath, ringDir, ini.RIT, placement.newRit, session.BlockList);
+    WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList);
     SetIdle(session);
-    ShowPackedTable(session);
+    ShowPackedTable(session.table, session.RingList);
     if (session.options.AskExit) ui.OfferOpenPatch(patchPath);
     return Outcome::Done;
 }

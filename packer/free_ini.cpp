@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/text_file.h"
+#include "packer/merge_blocks.h"
 #include "views/meter.h"
 
 namespace tonvale {
@@ -98,49 +99,59 @@ FreeIniText ParseFreeIni(const std::vector<std::string>& lines) {
     return text;
 }
 
-FreeIni ReadFreeIni(Session& session) {
-    if (session.WorkDir.empty()) session.WorkDir = CurrentDirText();
-    const std::string path = JoinPath(session.WorkDir, kFileName);
+FreeIniRead ReadFreeIni(const std::string& workDir, Log& log) {
+    const std::string path = JoinPath(workDir, kFileName);
     const auto lines = ReadTextLines(ToPath(path));
     if (!lines) {
-        session.log.Add("File with free blocks " + path +
-                        " not found! Plz rename right ini from distributive to \"free.ini\". Or analize your FF and "
-                        "save text as free.ini.");
+        log.Add("File with free blocks " + path +
+                " not found! Plz rename right ini from distributive to \"free.ini\". Or analize your FF and "
+                "save text as free.ini.");
+        return {};
+    }
+    log.Add(path + " found:");
+
+    FreeIniText text = ParseFreeIni(*lines);
+    FreeIniRead read{.found = true, .values = text.values, .blocks = std::move(text.blocks), .packable = true};
+    const FreeIni& values = read.values;
+    if (values.RIT != 0) {
+        log.Add("RIT adress found: " + Hex6(values.RIT));
+    } else {
+        log.Add("ERROR! Not found RIT adress in free.ini");
+        read.packable = false;
+    }
+    if (values.NUM != 0)
+        log.Add("Minimal num of rings: " + std::to_string(values.NUM));
+    else
+        log.Add("ERROR! Not found NUM (min num of rings) in free.ini");
+    // Far pointers and the page split divide by the page size.
+    if (values.MUL <= 0) {
+        log.Add("ERROR! Wrong MUL (page size) in free.ini");
+        read.packable = false;
+    }
+    if (read.blocks.empty()) {
+        log.Add("ERROR! No blocks to pack rings fouded!");
+        read.packable = false;
+    }
+    MergeBlocks(read.blocks, values.RIT, values.NUM, log);
+    return read;
+}
+
+FreeIni LoadFreeIni(Session& session) {
+    if (session.WorkDir.empty()) session.WorkDir = CurrentDirText();
+    FreeIniRead read = ReadFreeIni(session.WorkDir, session.log);
+    if (!read.found) {
         SetIdle(session);
         session.menu.compress = false;
         return {};
     }
-    session.log.Add(path + " found:");
-
-    FreeIniText text = ParseFreeIni(*lines);
-    session.BlockList = std::move(text.blocks);
-    const FreeIni values = text.values;
-    if (values.RIT != 0) {
-        session.log.Add("RIT adress found: " + Hex6(values.RIT));
-    } else {
-        session.log.Add("ERROR! Not found RIT adress in free.ini");
-        session.menu.compress = false;
-        session.WorkDir.clear();
-    }
-    if (values.NUM != 0)
-        session.log.Add("Minimal num of rings: " + std::to_string(values.NUM));
-    else
-        session.log.Add("ERROR! Not found NUM (min num of rings) in free.ini");
-    // Far pointers and the page split divide by the page size.
-    if (values.MUL <= 0) {
-        session.log.Add("ERROR! Wrong MUL (page size) in free.ini");
-        session.menu.compress = false;
-    }
-    if (session.BlockList.empty()) {
-        session.log.Add("ERROR! No blocks to pack rings fouded!");
-        session.menu.compress = false;
-    }
-    MergeBlocks(session, values.RIT, values.NUM);
-    return values;
+    session.BlockList = std::move(read.blocks);
+    if (!read.packable) session.menu.compress = false;
+    if (read.values.RIT == 0) session.WorkDir.clear();
+    return read.values;
 }
 
 void StartUpBlocks(Session& session) {
-    (void)ReadFreeIni(session);
+    (void)LoadFreeIni(session);
     if (!session.menu.compress) return;
     session.MeterSegs.clear();
     for (std::size_t i = 0; i < session.BlockList.size(); ++i) {

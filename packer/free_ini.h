@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
+#include "core/records.h"
 #include "core/session.h"
 
 namespace tonvale {
@@ -25,12 +27,21 @@ struct FreeIniText {
 };
 [[nodiscard]] FreeIniText ParseFreeIni(const std::vector<std::string>& lines);
 
-// Reads WorkDir's free.ini into the five values and BlockList, logs what it found and merges the blocks.
-// May disable "compress" and clear the work directory.
-FreeIni ReadFreeIni(Session& session);
+// What reading the free-blocks file found.
+struct FreeIniRead {
+    bool found = false;  // the file could be read; without it nothing else is set
+    FreeIni values;
+    std::vector<blo> blocks;  // merged, with the RIT cut out
+    bool packable = false;    // it names a RIT, a usable page size and at least one block
+};
 
-// Joins overlapping or touching blocks, cuts the RIT out of them and logs the block list.
-void MergeBlocks(Session& session, std::int32_t RIT, std::int32_t NUM);
+// Reads workDir's free.ini and logs what it found, its faults and the merged block list.
+[[nodiscard]] FreeIniRead ReadFreeIni(const std::string& workDir, Log& log);
+
+// The first step of packing and of the start-up: reads free.ini from WorkDir (the current directory when none
+// is set) into BlockList. A missing file returns the shell to idle and keeps BlockList; a file that cannot be
+// packed from disables "compress", and one without a RIT also clears the work directory.
+FreeIni LoadFreeIni(Session& session);
 
 // The start-up steps: read free.ini and, while "compress" stays enabled, draw its blocks in the meter.
 void StartUpBlocks(Session& session);

@@ -1,7 +1,9 @@
+#include "packer/merge_blocks.h"
+
 #include <algorithm>
+#include <string>
 
 #include "core/number_text.h"
-#include "packer/free_ini.h"
 
 namespace tonvale {
 namespace {
@@ -65,25 +67,23 @@ Mark ClipPass(std::vector<blo>& blocks, std::int32_t RIT, std::int32_t tableEnd,
 
 }  // namespace
 
-void MergeBlocks(Session& session, std::int32_t RIT, std::int32_t NUM) {
-    std::vector<blo>& blocks = session.BlockList;
+void MergeBlocks(std::vector<blo>& BlockList, std::int32_t RIT, std::int32_t NUM, Log& log) {
     // A table of no entries ends where it starts; a negative count would make the clip split its tail forever.
     const std::int32_t tableEnd = RIT + kEntrySize * std::max(NUM, 0);
-    const Mark mark = ClipPass(blocks, RIT, tableEnd, MergePass(blocks));
+    const Mark mark = ClipPass(BlockList, RIT, tableEnd, MergePass(BlockList));
 
-    if (mark == Mark::Merged) session.log.Add("Some blocks intersects. Merged space is:");
-    if (mark == Mark::Rit) session.log.Add("Some block(s) intersect(s) wit RIT. Calculated space is:");
+    if (mark == Mark::Merged) log.Add("Some blocks intersects. Merged space is:");
+    if (mark == Mark::Rit) log.Add("Some block(s) intersect(s) wit RIT. Calculated space is:");
     std::int64_t total = 0;
-    for (std::size_t n = 0; n < blocks.size(); ++n) {
-        const blo& block = blocks[n];
+    for (std::size_t n = 0; n < BlockList.size(); ++n) {
+        const blo& block = BlockList[n];
         const std::int64_t size = std::int64_t{block.stop} - block.next + 1;
-        session.log.Add(std::to_string(n + 1) + " :" + Hex6(block.start) + "-" + Hex6(block.stop) +
-                        " size:" + std::to_string(size) + "b ");
+        log.Add(std::to_string(n + 1) + " :" + Hex6(block.start) + "-" + Hex6(block.stop) +
+                " size:" + std::to_string(size) + "b ");
         total += size;
     }
-    session.log.Add("Total space readed: " + std::to_string(total) + "b in " + std::to_string(blocks.size()) +
-                    "blocks");
-    session.log.Add("");
+    log.Add("Total space readed: " + std::to_string(total) + "b in " + std::to_string(BlockList.size()) + "blocks");
+    log.Add("");
 }
 
 }  // namespace tonvale

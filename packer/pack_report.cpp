@@ -2,7 +2,6 @@
 
 #include "core/number_text.h"
 #include "packer/place_ring.h"
-#include "views/meter.h"
 
 namespace tonvale {
 namespace {
@@ -24,14 +23,15 @@ std::uint8_t KindColour(std::uint8_t type) {
     }
 }
 
-void DrawPacked(Session& session) {
-    std::vector<seg>& segs = session.MeterSegs;
-    segs.clear();
-    for (const blo& block : session.BlockList)
+}  // namespace
+
+std::vector<seg> PackedSegs(const std::vector<blo>& BlockList, const std::vector<ring>& RingList) {
+    std::vector<seg> segs;
+    for (const blo& block : BlockList)
         if (Room(block) > kCrumbs)
             segs.push_back(
                 seg{.pos = block.next, .len = static_cast<std::int32_t>(Room(block)), .color = 0, .label = {}});
-    for (const ring& r : session.RingList) {
+    for (const ring& r : RingList) {
         if (r.size == 0) continue;
         // Stripes take the two shades of their kind in turn, by their place in the list.
         const auto shade = static_cast<std::uint8_t>(segs.size() % 2);
@@ -40,23 +40,19 @@ void DrawPacked(Session& session) {
                            .color = static_cast<std::uint8_t>(KindColour(r.type) + shade),
                            .label = Hex2(r.num)});
     }
-    DrawMeter(session);
+    return segs;
 }
 
-}  // namespace
-
-void ReportPacking(Session& session, std::size_t ringCount, std::int64_t byteTotal) {
-    session.log.Add("****");
-    session.log.Add("Done. " + std::to_string(ringCount) + " rings (" + std::to_string(byteTotal) +
-                    "b) added to new RIT");
+void ReportPacking(Log& log, const std::vector<blo>& BlockList, std::size_t ringCount, std::int64_t byteTotal) {
+    log.Add("****");
+    log.Add("Done. " + std::to_string(ringCount) + " rings (" + std::to_string(byteTotal) + "b) added to new RIT");
     std::int64_t free = 0;
-    for (const blo& block : session.BlockList)
+    for (const blo& block : BlockList)
         if (Room(block) > kCrumbs) free += Room(block);
-    session.log.Add("Free space left: " + std::to_string(free) + "b");
-    for (const blo& block : session.BlockList)
+    log.Add("Free space left: " + std::to_string(free) + "b");
+    for (const blo& block : BlockList)
         if (Room(block) > kCrumbs)
-            session.log.Add(Hex6(block.next) + "-" + Hex6(block.stop) + " ;" + std::to_string(Room(block)) + "b");
-    DrawPacked(session);
+            log.Add(Hex6(block.next) + "-" + Hex6(block.stop) + " ;" + std::to_string(Room(block)) + "b");
 }
 
 }  // namespace tonvale

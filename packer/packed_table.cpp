@@ -1,5 +1,6 @@
+#include "packer/packed_table.h"
+
 #include "core/number_text.h"
-#include "packer/pack_report.h"
 
 namespace tonvale {
 namespace {
@@ -27,13 +28,11 @@ std::string HexOrEmpty(std::int32_t offset) {
 
 }  // namespace
 
-void ShowPackedTable(Session& session) {
-    Grid& table = session.table;
-    const auto& rings = session.RingList;
+void ShowPackedTable(Grid& table, const std::vector<ring>& RingList) {
     // Cut to the header and one data row first, so that the selection and the view start at the first row.
     table.SetRowCount(2);
-    for (std::size_t i = 0; i < rings.size(); ++i) {
-        const ring& r = rings[i];
+    for (std::size_t i = 0; i < RingList.size(); ++i) {
+        const ring& r = RingList[i];
         table.RowAt(static_cast<int>(i) + 1) = {Hex2(r.num),
                                                 Hex2(r.id),
                                                 TypeText(r),

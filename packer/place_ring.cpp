@@ -21,8 +21,8 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& point
 
 // Writes the ring's bytes (and the header in front of them, for types 7 and up) behind the block's data. A file
 // that changed since it was collected never writes past the bytes reserved for it.
-void AppendRing(Session& session, blo& block, std::int32_t need, const ring& r, const Placement& placement,
-                const std::vector<std::uint8_t>& bytes) {
+void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& placement,
+                const std::vector<std::uint8_t>& bytes, Log& log) {
     std::size_t at = block.data.size();
     block.data.resize(at + static_cast<std::size_t>(need), 0);
     if (r.type >= RingType::Wav) {
@@ -32,15 +32,16 @@ void AppendRing(Session& session, blo& block, std::int32_t need, const ring& r, 
         at += kHeaderSize;
     }
     const std::size_t size = static_cast<std::size_t>(r.size);
-    if (bytes.size() != size) session.log.Add("WARNING! Ring file changed its size since reading: " + r.name);
+    if (bytes.size() != size) log.Add("WARNING! Ring file changed its size since reading: " + r.name);
     std::copy_n(bytes.begin(), std::min(bytes.size(), size), block.data.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> PrefilledRit(const Session& session, std::int32_t NUM, std::int32_t MUL, std::int32_t base) {
-    const ring& largest = session.RingList.front();
-    const blo* block = FirstWithRoom(session.BlockList, std::int64_t{largest.size} + kHeaderSize);
+std::vector<std::uint8_t> PrefilledRit(const std::vector<ring>& RingList, const std::vector<blo>& BlockList,
+                                       std::int32_t NUM, std::int32_t MUL, std::int32_t base) {
+    const ring& largest = RingList.front();
+    const blo* block = FirstWithRoom(BlockList, std::int64_t{largest.size} + kHeaderSize);
     const FarBytes pointer = block ? EncodeFar(MUL, base, block->next) : FarBytes{};
 
     std::vector<std::uint8_t> rit(static_cast<std::size_t>(NUM) * kEntrySize);
@@ -52,9 +53,10 @@ std::vector<std::uint8_t> PrefilledRit(const Session& session, std::int32_t NUM,
     return rit;
 }
 
-void PlaceRing(Session& session, std::size_t index, Placement& placement, RingFiles& files) {
-    ring& r = session.RingList[index];
-    session.log.Add(r.size != 0 ? r.name : "Adding blank index.");
+bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>& BlockList, Placement& placement,
+               RingFiles& files, Log& log) {
+    ring& r = RingList[index];
+    log.Add(r.size != 0 ? r.name : "Adding blank index.");
     const std::int32_t need = r.type >= RingType::WavBare && r.size != 0 ? r.size + kHeaderSize : r.size;
 
     const std::size_t e = std::size_t{r.num} * kEntrySize;
@@ -63,15 +65,14 @@ void PlaceRing(Session& session, std::size_t index, Placement& placement, RingFi
     placement.newRit[e + 2] = r.type == RingType::Empty ? 0 : r.type;
     placement.newRit[e + 3] = 0;
 
-    blo* block = FirstWithRoom(session.BlockList, need);
+    blo* block = FirstWithRoom(BlockList, need);
     if (!block) {
-        session.log.Add("No free space in blocks for ring: " + r.name);
-        placement.stop = true;
-        return;
+        log.Add("No free space in blocks for ring: " + r.name);
+        return false;
     }
     FarBytes pointer{};
     if (r.offset != UNPLACED) {  // a duplicate: offset holds the index of its first copy, placed before it
-        const ring& first = session.RingList[static_cast<std::size_t>(r.offset)];
+        const ring& first = RingList[static_cast<std::size_t>(r.offset)];
         pointer = EncodeFar(placement.MUL, placement.base, first.link);
         r.link = first.link;
         r.offset = first.offset;
@@ -86,15 +87,16 @@ void PlaceRing(Session& session, std::size_t index, Placement& placement, RingFi
     Put(placement.newRit, e + 4, pointer);
 
     if (r.size == 0) {
-        session.log.Add("Only index added (dup/blank).");
+        log.Add("Only index added (dup/blank).");
     } else {
-        AppendRing(session, *block, need, r, placement, files.Bytes(index, r));
+        AppendRing(*block, need, r, placement, files.Bytes(index, r), log);
         placement.byteTotal += need;
-        session.log.Add("to: block from_" + Hex6(block->start));
+        log.Add("to: block from_" + Hex6(block->start));
         block->next += need;
     }
-    session.log.Add("N/id: " + Hex2(r.num) + "/" + Hex2(r.id) + " added.");
-    session.log.Add("---");
+    log.Add("N/id: " + Hex2(r.num) + "/" + Hex2(r.id) + " added.");
+    log.Add("---");
+    return true;
 }
 
 }  // namespace tonvale

@@ -1,4 +1,5 @@
 #include "packer/collect_rings.h"
+#include "packer/find_duplicates.h"
 
 #include <unistd.h>
 
@@ -40,7 +41,15 @@ class CollectRingsTest : public ::testing::Test {
 protected:
     std::string Collect(const std::string& chosen, std::int32_t base = kDefaultPackerBase, std::int32_t NUM = 120) {
         ui.files = {ToText(dir / chosen)};
-        return CollectRings(session, ui, base, NUM, files);
+        return CollectAndMark(base, NUM);
+    }
+    // Collects into RingList and marks the duplicates, as packing does; the folder, or "" when cancelled.
+    std::string CollectAndMark(std::int32_t base = kDefaultPackerBase, std::int32_t NUM = 120) {
+        auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, NUM);
+        if (!collected) return {};
+        session.RingList = std::move(collected->rings);
+        FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
+        return collected->folder;
     }
     std::vector<Collected> Rings() const {
         std::vector<Collected> rings;
@@ -151,7 +160,7 @@ TEST_F(CollectRingsTest, ThousandsOfUnrelatedFilesArePassedOver) {
 TEST_F(CollectRingsTest, CancelledDialogCollectsNothing) {
     ui.files = {std::nullopt};
     session.openDialogFileName = "before.bin";
-    EXPECT_EQ(CollectRings(session, ui, kDefaultPackerBase, 120, files), "");
+    EXPECT_EQ(CollectAndMark(), "");
     EXPECT_TRUE(session.RingList.empty());
     EXPECT_TRUE(session.log.Lines().empty());
     EXPECT_EQ(session.openDialogFileName, "before.bin");
@@ -188,7 +197,7 @@ TEST_F(CollectRingsTest, NumberThatIsNoHexIsAnError) {
 TEST_F(CollectRingsTest, MissingFolderIsAnErrorNamingIt) {
     ui.files = {ToText(dir / "gone" / "C65_00_01.srt")};
     try {
-        CollectRings(session, ui, kDefaultPackerBase, 120, files);
+        CollectAndMark();
         FAIL() << "no error";
     } catch (const IoError& e) {
         EXPECT_EQ(std::string(e.what()).rfind(ToText(dir / "gone") + kSeparator + ": ", 0), 0u) << e.what();
@@ -223,7 +232,7 @@ TEST_F(FindDuplicatesTest, MarksLaterCopiesOfEqualBytes) {
     RingSet set;
     set.Ring(0x01, 0, "srt", 100).Duplicate(0x02, 0, "srt", 0x01).Ring(0x03, 0, "srt", 100);
     Sorted(set);
-    FindDuplicates(session, ui, files);
+    FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     EXPECT_EQ(SizesAndOffsets(), (std::vector<std::pair<int, std::int32_t>>{{100, UNPLACED}, {0, 0}, {100, UNPLACED}}));
     EXPECT_EQ(session.log.Lines(),
               (std::vector<std::string>{"Searching dupes...", "Duplicate rings: 1 (100 b)", "---"}));
@@ -235,7 +244,7 @@ TEST_F(FindDuplicatesTest, LogDupAppendsToTheFirstCopysEntry) {
     set.Ring(0x0A, 0, "srt", 64).Ring(0x0B, 0, "srt", 64).Duplicate(0x0C, 0, "srt", 0x0A);
     Sorted(set);
     session.options.LogDup = true;
-    FindDuplicates(session, ui, files);
+    FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     EXPECT_EQ(session.log.Lines(),
               (std::vector<std::string>{"Searching dupes...", "0A: 0C", "0B:", "Duplicate rings: 1 (64 b)", "---"}));
 }
@@ -248,7 +257,7 @@ TEST_F(FindDuplicatesTest, TypesPlayNoPartAndBlanksAreNeverCompared) {
         .Blank(0x04)
         .Blank(0x05);
     Sorted(set);
-    FindDuplicates(session, ui, files);
+    FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     EXPECT_EQ(SizesAndOffsets(), (std::vector<std::pair<int, std::int32_t>>{
                                      {3, UNPLACED}, {0, 0}, {3, UNPLACED}, {0, UNPLACED}, {0, UNPLACED}}));
 }

@@ -379,7 +379,8 @@ TEST(PackReportTest, CountsOnlyRoomAboveFiveAndShadesStripesByPosition) {
     add(0x04, RingType::Srt, 0);  // a duplicate has no stripe
     add(0x05, RingType::X01, 10);
     add(0x06, RingType::WavBare, 10);
-    ReportPacking(session, 6, 1234);
+    ReportPacking(session.log, session.BlockList, 6, 1234);
+    session.MeterSegs = PackedSegs(session.BlockList, session.RingList);
 
     EXPECT_EQ(session.log.Lines(), (Lines{"****", "Done. 6 rings (1234b) added to new RIT", "Free space left: 306b",
                                           "060000-060006 ;6b", "640000-640064 ;100b", "C80000-C800C8 ;200b"}));

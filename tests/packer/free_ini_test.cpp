@@ -1,4 +1,5 @@
 #include "packer/free_ini.h"
+#include "packer/merge_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ protected:
 TEST_F(ReadFreeIniTest, GoodFileIsReportedAndMerged) {
     Write("; analysis of C65\r\nRIT:0abcde\r\nNUM:100\r\n100000-10FFFF ;65536b\r\n200000-20000F\n");
     session.menu = {false, false, false};
-    const FreeIni values = ReadFreeIni(session);
+    const FreeIni values = LoadFreeIni(session);
     EXPECT_EQ(values.RIT, 0xABCDE);
     EXPECT_EQ(values.NUM, 100);
     EXPECT_EQ(session.log.Lines(),
@@ -119,7 +120,7 @@ TEST_F(ReadFreeIniTest, MissingFileLeavesBlocksAndReturnsToIdle) {
     session.BlockList = BlocksOf({{0x100, 0x1FF}});
     session.menu = {false, false, false};
     session.progress.position = 40;
-    const FreeIni values = ReadFreeIni(session);
+    const FreeIni values = LoadFreeIni(session);
     EXPECT_EQ(values.RIT, 0);
     EXPECT_EQ(session.log.Lines(),
               std::vector<std::string>{"File with free blocks " + ToText(dir / "free.ini") +
@@ -134,7 +135,7 @@ TEST_F(ReadFreeIniTest, MissingFileLeavesBlocksAndReturnsToIdle) {
 
 TEST_F(ReadFreeIniTest, EmptyWorkDirIsTheCurrentDirectory) {
     session.WorkDir.clear();
-    (void)ReadFreeIni(session);
+    (void)LoadFreeIni(session);
     EXPECT_EQ(session.WorkDir, CurrentDirText());
 }
 
@@ -151,7 +152,7 @@ class BadFreeIniTest : public ReadFreeIniTest, public ::testing::WithParamInterf
 TEST_P(BadFreeIniTest, ReportsEachFaultAndGatesCompress) {
     const BadFile& c = GetParam();
     Write(c.text);
-    (void)ReadFreeIni(session);
+    (void)LoadFreeIni(session);
     const auto& lines = session.log.Lines();
     ASSERT_GE(lines.size(), 1 + c.errors.size());
     EXPECT_EQ(lines.front(), Found());
@@ -227,7 +228,7 @@ TEST_P(MergeBlocksTest, JoinsAndClips) {
     const MergeCase& c = GetParam();
     Session session;
     session.BlockList = BlocksOf(c.in);
-    MergeBlocks(session, c.RIT, c.NUM);
+    MergeBlocks(session.BlockList, c.RIT, c.NUM, session.log);
     EXPECT_EQ(RangesOf(session.BlockList), c.out);
     const auto& lines = session.log.Lines();
     ASSERT_GE(lines.size(), 2u);
@@ -313,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MergeBlocksReportTest, LinesAndSecondCall) {
     Session session;
     session.BlockList = BlocksOf({{0x100000, 0x10FFFF}, {0x120000, 0x12FFFF}, {0x110000, 0x11FFFF}});
-    MergeBlocks(session, 0x10, 1);
+    MergeBlocks(session.BlockList, 0x10, 1, session.log);
     session.log.Replace("");
-    MergeBlocks(session, 0x10, 1);
+    MergeBlocks(session.BlockList, 0x10, 1, session.log);
     EXPECT_EQ(session.log.Lines(), (std::vector<std::string>{kMerged, "1 :100000-12FFFF size:196608b ",
                                                              "Total space readed: 196608b in 1blocks", ""}));
 }
@@ -325,7 +326,7 @@ TEST(MergeBlocksReportTest, ManyBlocksAreAllKept) {
     Blocks ranges;
     for (std::int32_t i = 0; i < 300; ++i) ranges.emplace_back(0x100000 + i * 0x100, 0x100000 + i * 0x100 + 0x7F);
     session.BlockList = BlocksOf(ranges);
-    MergeBlocks(session, 0x10, 1);
+    MergeBlocks(session.BlockList, 0x10, 1, session.log);
     EXPECT_EQ(RangesOf(session.BlockList), ranges);
     ASSERT_EQ(session.log.Lines().size(), 302u);
     EXPECT_EQ(session.log.Lines()[299], "300 :112B00-112B7F size:128b ");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/paths.h"
+#include "core/session.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/ring_set.h"
 
@@ -38,7 +39,9 @@ protected:
     void Block(std::int32_t start, std::int32_t stop) {
         session.BlockList.push_back(blo{.start = start, .stop = stop, .next = start, .data = {}});
     }
-    void Place(std::size_t index) { PlaceRing(session, index, placement, files); }
+    bool Place(std::size_t index) {
+        return PlaceRing(session.RingList, index, session.BlockList, placement, files, session.log);
+    }
     [[nodiscard]] Bytes Entry(std::size_t num) const {
         const auto at = placement.newRit.begin() + static_cast<std::ptrdiff_t>(num * kEntrySize);
         return Bytes(at, at + kEntrySize);
@@ -67,7 +70,7 @@ TEST_P(PlaceRingTypeTest, WritesEntryHeaderAndData) {
     const Bytes sound = ffgen::RingBytes(100, 9);
     Block(N, N + 0x1000);
     const ring& r = Add(0x05, 0x2A, c.type, sound);
-    Place(0);
+    EXPECT_TRUE(Place(0));
 
     EXPECT_EQ(Entry(5), (Bytes{0x2A, 0x00, c.entryType, 0x00, 0x00, 0x01, 0x7C, 0x01}));
     Bytes data;
@@ -79,7 +82,6 @@ TEST_P(PlaceRingTypeTest, WritesEntryHeaderAndData) {
     EXPECT_EQ(r.offset, c.offset);
     EXPECT_EQ(session.BlockList[0].next, N + c.need);
     EXPECT_EQ(placement.byteTotal, c.need);
-    EXPECT_FALSE(placement.stop);
     EXPECT_EQ(Log(), (std::vector<std::string>{r.name, "to: block from_3F0100", "N/id: 05/2A added.", "---"}));
 }
 
@@ -97,7 +99,7 @@ TEST_F(PlaceRingTest, FirstBlockWithRoomTakesTheRingAndMayFillExactly) {
     Block(0x2000, 0x2000 + 106);  // room 106: exactly the need
     Block(0x3000, 0x3FFF);
     Add(0x00, 0x01, RingType::Mid, ffgen::RingBytes(100, 1));
-    Place(0);
+    EXPECT_TRUE(Place(0));
     EXPECT_TRUE(session.BlockList[0].data.empty());
     EXPECT_EQ(session.BlockList[1].next, session.BlockList[1].stop);
     EXPECT_TRUE(session.BlockList[2].data.empty());
@@ -107,7 +109,7 @@ TEST_F(PlaceRingTest, FullPageRingFitsAWholePageBlock) {
     Block(0x4000, 0x8000);
     const Bytes sound = ffgen::RingBytes(16384, 2);
     Add(0x00, 0x01, RingType::Srt, sound);
-    Place(0);
+    EXPECT_TRUE(Place(0));
     EXPECT_EQ(session.BlockList[0].data, sound);  // its last byte at 0x7FFF
     EXPECT_EQ(session.BlockList[0].next, 0x8000);
 }
@@ -118,7 +120,7 @@ TEST_F(PlaceRingTest, DuplicateAndBlankOnlyGetEntries) {
     ring& dup = Add(0x01, 0x02, RingType::Wav, {});
     dup.offset = 0;  // a duplicate of ring 0
     Add(0x02, 0x00, RingType::Empty, {});
-    for (std::size_t i = 0; i < 3; ++i) Place(i);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Place(i));
 
     const ring& first = session.RingList[0];
     const ring& copy = session.RingList[1];
@@ -144,8 +146,7 @@ TEST_F(PlaceRingTest, DuplicateAndBlankOnlyGetEntries) {
 TEST_F(PlaceRingTest, NoRoomStopsAndKeepsThePrefilledPointer) {
     Block(0x1000, 0x1000 + 50);
     const ring& r = Add(0x03, 0x09, RingType::Srt, ffgen::RingBytes(51, 4));
-    Place(0);
-    EXPECT_TRUE(placement.stop);
+    EXPECT_FALSE(Place(0));
     EXPECT_EQ(Entry(3), (Bytes{0x09, 0x00, 0x00, 0x00, 0xEE, 0xEE, 0xEE, 0xEE}));
     EXPECT_TRUE(session.BlockList[0].data.empty());
     EXPECT_EQ(placement.byteTotal, 0);
@@ -156,7 +157,7 @@ TEST_F(PlaceRingTest, PrefillPointsWhereTheLargestRingGoes) {
     Block(0x1000, 0x1000 + 100);  // room for its data, not for a header too
     Block(N, N + 0x1000);
     Add(0x00, 0x33, RingType::Empty, ffgen::RingBytes(100, 5));
-    const Bytes rit = PrefilledRit(session, 10, kDefaultPageSize, kDefaultPackerBase);
+    const Bytes rit = PrefilledRit(session.RingList, session.BlockList, 10, kDefaultPageSize, kDefaultPackerBase);
     ASSERT_EQ(rit.size(), 80u);
     for (std::size_t n = 0; n < 10; ++n)
         EXPECT_EQ(Bytes(rit.begin() + static_cast<long>(n * 8), rit.begin() + static_cast<long>(n * 8 + 8)),
@@ -164,14 +165,14 @@ TEST_F(PlaceRingTest, PrefillPointsWhereTheLargestRingGoes) {
             << "entry " << n;
 
     placement.newRit = rit;
-    Place(0);
+    EXPECT_TRUE(Place(0));
     EXPECT_EQ(Entry(0), (Bytes{0x33, 0x00, 0x00, 0x00, 0x00, 0x01, 0x7C, 0x01}));
 }
 
 TEST_F(PlaceRingTest, PrefillWithoutRoomPointsNowhere) {
     Block(0x1000, 0x1000 + 100);
     Add(0x00, 0x01, RingType::Srt, ffgen::RingBytes(100, 6));
-    EXPECT_EQ(PrefilledRit(session, 1, kDefaultPageSize, kDefaultPackerBase),
+    EXPECT_EQ(PrefilledRit(session.RingList, session.BlockList, 1, kDefaultPageSize, kDefaultPackerBase),
               (Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
@@ -184,8 +185,8 @@ TEST_F(PlaceRingTest, ChangedRingFileStaysWithinItsReservedBytes) {
     const std::string grownName = grown.name;
     testing::WriteFileBytes(ToPath(shrunkName), std::string(sound.begin(), sound.begin() + 60));
     testing::WriteFileBytes(ToPath(grownName), std::string(sound.begin(), sound.end()) + std::string(50, 'x'));
-    Place(0);
-    Place(1);
+    EXPECT_TRUE(Place(0));
+    EXPECT_TRUE(Place(1));
 
     Bytes expected = {0x06, 0x01, 0x7C, 0x01, 0x64, 0x00};
     expected.insert(expected.end(), sound.begin(), sound.begin() + 60);
