@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a debug build, and the asan preset
-# (AddressSanitizer and UndefinedBehaviorSanitizer). Warnings are errors here.
+# (AddressSanitizer and UndefinedBehaviorSanitizer). Warnings are errors here. The tests of what file permissions
+# refuse run as a user that permissions bind (scripts/test-unprivileged.sh), the others as the caller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +14,6 @@ for preset in debug asan; do
     cmake --preset "$preset" -DTONVALE_WERROR=ON >/dev/null
     cmake --build "build/$preset" -j "$jobs"
     echo "== $preset tests" >&2
-    ctest --preset "$preset" -j "$jobs"
+    scripts/test-unprivileged.sh "$preset"
+    ctest --preset "$preset" -j "$jobs" -LE unprivileged
 done

@@ -4,6 +4,7 @@
 
 #include "analysis/analyze.h"
 #include "core/command.h"
+#include "tests/support/permissions.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
@@ -79,7 +80,8 @@ TEST_F(AnalyzeStartTest, UnsupportedImageGivesTwoLinesAndIdle) {
     }
 }
 
-TEST_F(AnalyzeStartTest, ReadOnlyImageIsAnalysed) {
+TEST_F(AnalyzeStartTest, ReadOnlyImageIsAnalysedAsUser) {
+    TONVALE_SKIP_UNLESS_PERMISSIONS_BIND();
     ImageBuilder().Signature(0, "C65 ").WriteTo(dir / "ro.bin");
     std::filesystem::permissions(dir / "ro.bin", std::filesystem::perms::owner_read);
     ui.files = {(dir / "ro.bin").string()};

@@ -1,10 +1,9 @@
 #include "core/image.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_dir.h"
 
 namespace tonvale {
@@ -35,11 +34,18 @@ TEST(ImageTest, RefusesWhatIsNotAReadableFile) {
     TempDir dir;
     EXPECT_EQ(ErrorOf(dir / "missing.bin"), (dir / "missing.bin").string() + ": No such file or directory");
     EXPECT_EQ(ErrorOf(dir.Path()), dir.Path().string() + ": is a directory, not a file");
-    if (geteuid() != 0) {  // root reads every file
-        WriteFileBytes(dir / "locked.bin", "x");
-        std::filesystem::permissions(dir / "locked.bin", std::filesystem::perms::none);
-        EXPECT_EQ(ErrorOf(dir / "locked.bin"), (dir / "locked.bin").string() + ": Permission denied");
-    }
+}
+
+TEST(ImageTest, OpensForReadingOnlyAsUser) {
+    TONVALE_SKIP_UNLESS_PERMISSIONS_BIND();
+    TempDir dir;
+    WriteFileBytes(dir / "ro.bin", "ro");
+    std::filesystem::permissions(dir / "ro.bin", std::filesystem::perms::owner_read);
+    EXPECT_EQ(Image::Load(dir / "ro.bin").Size(), 2);
+    EXPECT_EQ(Image::FileSize(dir / "ro.bin"), 2);
+    WriteFileBytes(dir / "locked.bin", "x");
+    std::filesystem::permissions(dir / "locked.bin", std::filesystem::perms::none);
+    EXPECT_EQ(ErrorOf(dir / "locked.bin"), (dir / "locked.bin").string() + ": Permission denied");
 }
 
 TEST(ImageTest, ReadsOutsideTheFileThrowNamingFileAndOffset) {

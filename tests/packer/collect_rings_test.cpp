@@ -1,8 +1,6 @@
 #include "packer/collect_rings.h"
 #include "packer/find_duplicates.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "core/errors.h"
 #include "core/ordering.h"
 #include "core/paths.h"
+#include "tests/support/permissions.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/ring_set.h"
@@ -166,8 +165,8 @@ TEST_F(CollectRingsTest, CancelledDialogCollectsNothing) {
     EXPECT_EQ(session.openDialogFileName, "before.bin");
 }
 
-TEST_F(CollectRingsTest, UnreadableRingFileIsAnError) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+TEST_F(CollectRingsTest, UnreadableRingFileIsAnErrorAsUser) {
+    TONVALE_SKIP_UNLESS_PERMISSIONS_BIND();
     RingSet().Ring(0x00, 0x01, "srt", 40).Ring(0x01, 0x02, "srt", 30).WriteTo(dir.Path());
     std::filesystem::permissions(dir / "C65_01_02.srt", std::filesystem::perms::none);
     EXPECT_THROW(Collect("C65_00_01.srt"), IoError);
