@@ -1,9 +1,10 @@
 // Runs the window's Qt Test suites: all of them, or the one named by the first argument; the arguments after
-// it go to Qt Test.
+// it go to Qt Test (a slot's name runs that slot alone, -functions lists them). --suites lists the suites.
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +27,10 @@ std::filesystem::path FreshRuntimeDir() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--suites") == 0) {
+        for (const auto& suite : tonvale::testing::GuiSuites()) std::cout << suite.name << '\n';
+        return 0;
+    }
     const std::filesystem::path runtimeDir = FreshRuntimeDir();
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeDir.string()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
