@@ -23,15 +23,19 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     const std::span<const std::uint8_t> patchBytes = patch.Bytes();
     PatchedImage patched;
     try {
-        patched = ApplyPatch(image.Bytes(),
-                             std::string_view(reinterpret_cast<const char*>(patchBytes.data()), patchBytes.size()));
+        const std::string_view text(reinterpret_cast<const char*>(patchBytes.data()), patchBytes.size());
+        patched = args.undo ? UndoPatch(image.Bytes(), text) : ApplyPatch(image.Bytes(), text);
     } catch (const PatchError& e) {
         throw IoError(patchPath, e.what());
     }
     ReplaceFile(ToPath(outPath),
                 std::string_view(reinterpret_cast<const char*>(patched.bytes.data()), patched.bytes.size()));
-    console.out << "Applied " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
-                << " bytes written, " << patched.bytesChanged << " changed, into " << outPath << '\n';
+    if (args.undo)
+        console.out << "Undid " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
+                    << " bytes written back, " << patched.bytesChanged << " changed, into " << outPath << '\n';
+    else
+        console.out << "Applied " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
+                    << " bytes written, " << patched.bytesChanged << " changed, into " << outPath << '\n';
     return 0;
 }
 

@@ -57,6 +57,7 @@ struct ApplyArgs {
     std::string image;
     std::string patch;
     std::string out;
+    bool undo = false;  // write the old bytes back where the new bytes are
 };
 
 struct DemoArgs {

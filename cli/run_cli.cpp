@@ -135,10 +135,12 @@ CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
         "data lines \"AAAAAA: NEWHEX\" or \"AAAAAA: OLDHEX NEWHEX\" (old bytes must match the image), comments\n"
         "after \";\" or \"//\" and \"#pragma\" lines. A line outside the image, odd hex digits, old bytes that\n"
         "differ, or two lines that write one byte with different values are errors naming the line; nothing is\n"
-        "written then. Exit codes: 0 written; 2 an error.");
+        "written then. With --undo every data line must carry old bytes and IMAGE must hold its new bytes; OUT\n"
+        "gets the old bytes back. Exit codes: 0 written; 2 an error.");
     command->add_option("IMAGE", args.image, "the FullFlash image")->required()->type_name("");
     command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
     command->add_option("-o,--out", args.out, "the patched copy to write")->required()->type_name("OUT");
+    command->add_flag("--undo", args.undo, "take the patch back out: write its old bytes where its new bytes are");
     return command;
 }
 

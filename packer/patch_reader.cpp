@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxAddressDigits = 8;
 
-struct DataLine {
-    std::int64_t address = 0;
-    std::vector<std::uint8_t> oldBytes;  // empty when the line carries only new bytes
-    std::vector<std::uint8_t> newBytes;
-};
-
 // A line where its bytes were written, to name it when a later line contradicts it.
 struct Written {
     std::int64_t address;
@@ -71,7 +65,7 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 // A data line, or nothing for a line without data.
-std::optional<DataLine> ParseLine(int line, std::string_view text) {
+std::optional<PatchLine> ParseLine(int line, std::string_view text) {
     if (Trim(text).starts_with("#pragma")) return std::nullopt;
     const std::string_view content = Trim(WithoutComment(text));
     if (content.empty()) return std::nullopt;
@@ -86,7 +80,8 @@ std::optional<DataLine> ParseLine(int line, std::string_view text) {
     if (words.empty()) throw PatchError(line, "no bytes after the address");
     if (words.size() > 2) throw PatchError(line, "more than old and new bytes after the address");
 
-    DataLine data;
+    PatchLine data;
+    data.line = line;
     data.address = std::stoll(std::string(address), nullptr, 16);
     data.newBytes = HexBytes(line, words.back());
     if (words.size() == 2) {
@@ -105,44 +100,58 @@ int WriterOf(const std::vector<Written>& written, std::int64_t address) {
     return it->line;
 }
 
+PatchedImage WithoutFaults(PatchedImage patched) {
+    if (!patched.faults.empty()) throw PatchError(patched.faults.front().line, patched.faults.front().why);
+    return patched;
+}
+
 }  // namespace
 
 PatchError::PatchError(int line, const std::string& why)
     : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line) {}
 
-PatchedImage ApplyPatch(std::span<const std::uint8_t> image, std::string_view patch) {
-    const auto size = static_cast<std::int64_t>(image.size());
-    PatchedImage result;
-    result.bytes.assign(image.begin(), image.end());
-    std::vector<bool> isWritten(image.size());
-    std::vector<Written> written;
-
+std::vector<PatchLine> ReadPatch(std::string_view patch) {
+    std::vector<PatchLine> lines;
     int line = 0;
     while (!patch.empty()) {
         ++line;
         const std::size_t end = std::min(patch.find('\n'), patch.size());
         const std::string_view text = patch.substr(0, end);
         patch.remove_prefix(std::min(end + 1, patch.size()));
+        if (std::optional<PatchLine> data = ParseLine(line, text)) lines.push_back(std::move(*data));
+    }
+    return lines;
+}
 
-        const std::optional<DataLine> data = ParseLine(line, text);
-        if (!data) continue;
-        const auto count = static_cast<std::int64_t>(data->newBytes.size());
-        if (data->address > size || count > size - data->address)
-            throw PatchError(line, "bytes " + Hex6(data->address) + " to " + Hex6(data->address + count - 1) +
-                                       " lie outside the image (" + std::to_string(size) + " bytes)");
+PatchedImage ApplyPatchLines(std::span<const std::uint8_t> image, const std::vector<PatchLine>& lines) {
+    const auto size = static_cast<std::int64_t>(image.size());
+    PatchedImage result;
+    result.bytes.assign(image.begin(), image.end());
+    std::vector<bool> isWritten(image.size());
+    std::vector<Written> written;
+    const auto fault = [&](int line, const std::string& why) { result.faults.push_back({line, why}); };
 
+    for (const PatchLine& data : lines) {
+        const auto count = static_cast<std::int64_t>(data.newBytes.size());
+        if (data.address > size || count > size - data.address) {
+            fault(data.line, "bytes " + Hex6(data.address) + " to " + Hex6(data.address + count - 1) +
+                                 " lie outside the image (" + std::to_string(size) + " bytes)");
+            continue;
+        }
+        std::string mismatch;
+        std::int64_t mismatches = 0;
+        std::string contradiction;
         for (std::int64_t i = 0; i < count; ++i) {
-            const std::int64_t at = data->address + i;
-            const std::uint8_t value = data->newBytes[i];
+            const std::int64_t at = data.address + i;
+            const std::uint8_t value = data.newBytes[i];
             const auto index = static_cast<std::size_t>(at);
-            if (!data->oldBytes.empty() && image[index] != data->oldBytes[i])
-                throw PatchError(line, "the image holds " + Hex2(image[index]) + " at " + Hex6(at) +
-                                           ", the line expects " + Hex2(data->oldBytes[i]));
+            if (!data.oldBytes.empty() && image[index] != data.oldBytes[i] && mismatches++ == 0)
+                mismatch = "the image holds " + Hex2(image[index]) + " at " + Hex6(at) + ", the line expects " +
+                           Hex2(data.oldBytes[i]);
             if (isWritten[index]) {
-                if (result.bytes[index] != value)
-                    throw PatchError(line, "writes " + Hex2(value) + " at " + Hex6(at) + ", where line " +
-                                               std::to_string(WriterOf(written, at)) + " wrote " +
-                                               Hex2(result.bytes[index]));
+                if (result.bytes[index] != value && contradiction.empty())
+                    contradiction = "writes " + Hex2(value) + " at " + Hex6(at) + ", where line " +
+                                    std::to_string(WriterOf(written, at)) + " wrote " + Hex2(result.bytes[index]);
                 continue;
             }
             isWritten[index] = true;
@@ -150,10 +159,26 @@ PatchedImage ApplyPatch(std::span<const std::uint8_t> image, std::string_view pa
             ++result.bytesWritten;
             if (value != image[index]) ++result.bytesChanged;
         }
-        written.push_back({data->address, count, line});
+        if (mismatches > 1) mismatch += " (" + std::to_string(mismatches) + " bytes of the line differ)";
+        if (!mismatch.empty()) fault(data.line, mismatch);
+        if (!contradiction.empty()) fault(data.line, contradiction);
+        written.push_back({data.address, count, data.line});
         ++result.dataLines;
     }
     return result;
+}
+
+PatchedImage ApplyPatch(std::span<const std::uint8_t> image, std::string_view patch) {
+    return WithoutFaults(ApplyPatchLines(image, ReadPatch(patch)));
+}
+
+PatchedImage UndoPatch(std::span<const std::uint8_t> image, std::string_view patch) {
+    std::vector<PatchLine> lines = ReadPatch(patch);
+    for (PatchLine& data : lines) {
+        if (data.oldBytes.empty()) throw PatchError(data.line, "carries no old bytes, so it cannot be undone");
+        std::swap(data.oldBytes, data.newBytes);
+    }
+    return WithoutFaults(ApplyPatchLines(image, lines));
 }
 
 }  // namespace tonvale

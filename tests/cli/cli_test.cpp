@@ -288,6 +288,26 @@ TEST(CliApply, ABadLineWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
 }
 
+TEST(CliApply, UndoWritesTheOldBytesBackOrRefusesNamingTheLine) {
+    const TempDir dir;
+    const std::string image(32, '\x11');
+    WriteFileBytes(dir / "ff.bin", image);
+    WriteFileBytes(dir / "p.vkp", "; old and new\r\n000002: 1111 ABCD\r\n00001F: 11 00\r\n");
+    ASSERT_EQ(RunTonvale({"apply", "ff.bin", "p.vkp", "-o", "patched.bin"}, dir.Path()).exitCode, 0);
+
+    const TonvaleRun undo = RunTonvale({"apply", "--undo", "patched.bin", "p.vkp", "-o", "back.bin"}, dir.Path());
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_EQ(ReadFileBytes(dir / "back.bin"), image);
+
+    // The unpatched image does not hold the new bytes.
+    const TonvaleRun twice = RunTonvale({"apply", "--undo", "ff.bin", "p.vkp", "-o", "again.bin"}, dir.Path());
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_EQ(twice.err,
+              "tonvale: " + (dir / "p.vkp").string() +
+                  ": line 2: the image holds 11 at 000002, the line expects AB (2 bytes of the line differ)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "again.bin"));
+}
+
 TEST(CliApply, RefusesToWriteOverTheImage) {
     const TempDir dir;
     const std::string image(32, '\x11');

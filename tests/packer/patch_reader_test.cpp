@@ -82,6 +82,38 @@ TEST(ApplyPatch, ReadsOldAndNewBytesCommentsAndRepeatedWrites) {
     EXPECT_EQ(patched.bytesChanged, 3);
 }
 
+TEST(ApplyPatchLines, AppliesWhatItCanAndListsEveryFaultyLine) {
+    const std::string patch =
+        "000010: 10 AA\n"          // fine
+        "00003E: 3E3F40\n"         // past the end: left out
+        "000020: 209923 BBCCDD\n"  // two old bytes differ; still written
+        "000020: EE\n";            // contradicts line 3: the earlier value stays
+    const PatchedImage patched = ApplyPatchLines(Counting(), ReadPatch(patch));
+
+    std::vector<std::uint8_t> expected = Counting();
+    expected[0x10] = 0xAA;
+    expected[0x20] = 0xBB;
+    expected[0x21] = 0xCC;
+    expected[0x22] = 0xDD;
+    EXPECT_EQ(patched.bytes, expected);
+    ASSERT_EQ(patched.faults.size(), 3u);
+    EXPECT_EQ(patched.faults[0].line, 2);
+    EXPECT_EQ(patched.faults[0].why, "bytes 00003E to 000040 lie outside the image (64 bytes)");
+    EXPECT_EQ(patched.faults[1].line, 3);
+    EXPECT_EQ(patched.faults[1].why, "the image holds 21 at 000021, the line expects 99 (2 bytes of the line differ)");
+    EXPECT_EQ(patched.faults[2].line, 4);
+    EXPECT_EQ(patched.faults[2].why, "writes EE at 000020, where line 3 wrote BB");
+    EXPECT_EQ(patched.dataLines, 3);
+}
+
+TEST(UndoPatch, WritesTheOldBytesBack) {
+    const std::string patch = "; a patch with old bytes\r\n000004: 0405 AABB\r\n00003F: 3F 00\r\n";
+    const PatchedImage applied = ApplyPatch(Counting(), patch);
+    const PatchedImage undone = UndoPatch(applied.bytes, patch);
+    EXPECT_EQ(undone.bytes, Counting());
+    EXPECT_EQ(undone.bytesChanged, 3);
+}
+
 TEST(ApplyPatch, AnEmptyPatchChangesNothing) {
     const PatchedImage patched = ApplyPatch(Counting(), "");
     EXPECT_EQ(patched.bytes, Counting());
@@ -98,15 +130,21 @@ void PrintTo(const BadPatch& bad, std::ostream* out) {
     *out << bad.name;
 }
 
+using PatchRun = PatchedImage (*)(std::span<const std::uint8_t>, std::string_view);
+
+void ExpectRefused(PatchRun run, const BadPatch& bad) {
+    try {
+        (void)run(Counting(), bad.patch);
+        FAIL() << "no error";
+    } catch (const PatchError& e) {
+        EXPECT_STREQ(e.what(), bad.message);
+    }
+}
+
 class ApplyPatchRefuses : public ::testing::TestWithParam<BadPatch> {};
 
 TEST_P(ApplyPatchRefuses, NamingTheLine) {
-    try {
-        (void)ApplyPatch(Counting(), GetParam().patch);
-        FAIL() << "no error";
-    } catch (const PatchError& e) {
-        EXPECT_STREQ(e.what(), GetParam().message);
-    }
+    ExpectRefused(ApplyPatch, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadPatch{"ThreeWords", "000000: 00 01 02\n", "line 1: more than old and new bytes after the address"},
         BadPatch{"LongAddress", "000000000: 00\n", "line 1: address 000000000 is too long"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class UndoPatchRefuses : public ::testing::TestWithParam<BadPatch> {};
+
+TEST_P(UndoPatchRefuses, NamingTheLine) {
+    ExpectRefused(UndoPatch, GetParam());
+}
+
+// The image is the unpatched one, so it never holds the new bytes that a line wants to take out.
+INSTANTIATE_TEST_SUITE_P(Lines, UndoPatchRefuses,
+                         ::testing::Values(BadPatch{"NoOldBytes", "000004: 0405 0405\n000006: AA\n",
+                                                    "line 2: carries no old bytes, so it cannot be undone"},
+                                           BadPatch{"NewBytesNotThere", "000004: 0405 04BB\n",
+                                                    "line 1: the image holds 05 at 000005, the line expects BB"},
+                                           BadPatch{"PastTheEnd", "00003F: 3F40 0000\n",
+                                                    "line 1: bytes 00003F to 000040 lie outside the image (64 bytes)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tonvale
