@@ -1,5 +1,6 @@
 #include "analysis/analyze.h"
 
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,9 +13,9 @@
 #include "analysis/ring_space.h"
 #include "analysis/rit_search.h"
 #include "core/image.h"
+#include "core/meter.h"
 #include "core/number_text.h"
 #include "core/paths.h"
-#include "views/meter.h"
 
 namespace tonvale {
 namespace {
@@ -29,7 +30,13 @@ void DecodeRits(const Image& image, const std::vector<RitRun>& runs, Session& se
     const std::span<const RitRun> chosen = session.options.CheckFistRIT ? std::span(runs).first(1) : std::span(runs);
     for (const RitRun& run : chosen) {
         session.log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
-        ReadRit(image, run, ringNumber, 0, kDefaultPageSize, session);
+        const RitSource source{
+            .run = run, .firstNumber = ringNumber, .base = ImageBase(image), .pageSize = kDefaultPageSize};
+        DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress);
+        AddRows(session.table, decoded.rows);
+        session.RingList.insert(session.RingList.end(), std::make_move_iterator(decoded.rings.begin()),
+                                std::make_move_iterator(decoded.rings.end()));
+        ringNumber = decoded.nextNumber;
     }
     session.table.SetRowCount(session.table.RowCount() - 1);
 
@@ -63,7 +70,8 @@ Outcome Analyze(Session& session, Ui& ui) {
     session.RingList.resize(1);
     session.table.SetRowCount(2);
     session.log.Add(";Searching RITs...");
-    const std::vector<RitRun> runs = SearchRits(*image, kDefaultPageSize, session, ui);
+    const std::vector<RitRun> runs =
+        SearchRits(*image, kDefaultPageSize, session.options, session.log, session.progress, ui);
     if (runs.empty()) {
         session.log.Add("Cant find any RITs! Hmm... wrong FF?");
         SetIdle(session);
@@ -71,18 +79,18 @@ Outcome Analyze(Session& session, Ui& ui) {
     }
 
     DecodeRits(*image, runs, session);
-    ReportRingSpace(*image, session);
+    ReportRingSpace(*image, session.RingList, session.options, session.log);
     if (session.options.SearchFree) {
         session.log.Add("");
         session.log.Add(";Free blocks in FF larger than " + session.options.FreeLen + "b:");
         session.log.Add(";(!May be on FFS_A or EEPROM!)");
-        SearchFreeBlocks(*image, session);
+        SearchFreeBlocks(*image, session.options, session.log, session.progress);
     }
 
     // Without a ring that has data the meter keeps its picture: the old stripes are pixel rows by now and
     // label another table's rings, so they go.
-    session.MeterSegs = RingSegments(session.RingList);
-    DrawMeter(session);
+    session.meter.MeterSegs = RingSegments(session.RingList);
+    DrawMeter(session.meter);
     SetIdle(session);
     return Outcome::Done;
 }

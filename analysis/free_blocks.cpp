@@ -9,17 +9,17 @@
 
 namespace tonvale {
 
-void SearchFreeBlocks(const Image& image, Session& session) {
+void SearchFreeBlocks(const Image& image, const Options& options, Log& log, Progress& progress) {
     const std::int64_t size = image.Size();
     const std::int64_t last = size - 1;
     // L is read anew at each use.
-    const auto length = [&session] { return std::int64_t{FreeBlockLength(session.options)}; };
-    session.progress.min = 0;
-    session.progress.max = static_cast<int>(size);
+    const auto length = [&options] { return std::int64_t{FreeBlockLength(options)}; };
+    progress.min = 0;
+    progress.max = static_cast<int>(size);
 
     std::int64_t cursor = length();
     while (cursor < last) {
-        session.progress.position = static_cast<int>(cursor);
+        progress.position = static_cast<int>(cursor);
         const bool erased = image.At(cursor++) == 0xFF;
         if (erased) {
             cursor -= length();
@@ -29,8 +29,8 @@ void SearchFreeBlocks(const Image& image, Session& session) {
             const std::int64_t start = found ? cursor + (static_cast<const std::uint8_t*>(found) - ahead.data()) : last;
             const auto count = static_cast<std::int64_t>(ErasedRunLength(image.Slice(start, last - start)));
             if (count > length())
-                session.log.Add(std::string(";") + Hex6(start) + "-" + Hex6(start + count - 1) + " ;" +
-                                std::to_string(count) + " b");
+                log.Add(std::string(";") + Hex6(start) + "-" + Hex6(start + count - 1) + " ;" + std::to_string(count) +
+                        " b");
             cursor = start + count + 1;  // just past the byte that ended the count
         }
         cursor += length();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/image.h"
+#include "core/records.h"
 
 namespace tonvale {
 
@@ -12,6 +13,11 @@ inline constexpr std::int64_t kLargestImage = 16'777'216;
 
 [[nodiscard]] constexpr bool IsSupportedSize(std::int64_t size) {
     return size >= kSmallestImage && size <= kLargestImage;
+}
+
+// The address of the image's first byte: images end at the top of 16 MiB.
+[[nodiscard]] inline std::int32_t ImageBase(const Image& image) {
+    return static_cast<std::int32_t>(kAddressSpaceEnd - image.Size());
 }
 
 // The four model characters in front of the first chunk's signature, or an empty text when the image is not

@@ -85,17 +85,18 @@ Grid::Row TableRow(const ring& r) {
 
 }  // namespace
 
-void ReadRit(const Image& image, const RitRun& run, int& ringNumber, std::int32_t base, std::int32_t pageSize,
-             Session& session) {
-    if (base == 0) base = static_cast<std::int32_t>(kAddressSpaceEnd - image.Size());
-    // The ids of the records in RingList, for the filter.
+DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
+                   const Options& options, Progress& progress) {
+    const RitRun& run = source.run;
+    // The ids of the records listed so far, for the filter.
     std::array<bool, 256> listed{};
-    for (const ring& r : session.RingList) listed[r.id] = true;
+    for (const ring& r : RingList) listed[r.id] = true;
 
+    DecodedRit decoded;
     for (std::int32_t i = 0; i <= run.last; ++i) {
-        session.progress.position = i;
+        progress.position = i;
         ring r;
-        r.num = static_cast<std::uint8_t>((ringNumber + i) % 256);
+        r.num = static_cast<std::uint8_t>((source.firstNumber + i) % 256);
         r.entry = run.offset + kEntrySize * i;
         const auto entry = image.Slice(r.entry, kEntrySize);
         r.id = entry[0];
@@ -104,22 +105,26 @@ void ReadRit(const Image& image, const RitRun& run, int& ringNumber, std::int32_
         if (pointer == FarBytes{})
             r.type = RingType::Empty;
         else
-            r.link = DecodeFar(pageSize, base, pointer);
-        FindData(image, r, base, pageSize);
+            r.link = DecodeFar(source.pageSize, source.base, pointer);
+        FindData(image, r, source.base, source.pageSize);
 
-        const bool hidden = session.options.FilterTab && (listed[r.id] || r.size == 0 || r.type == RingType::X01);
-        if (!hidden) {
-            Grid& table = session.table;
-            const int row = table.RowCount() - 1;
-            table.RowAt(row) = TableRow(r);
-            table.SetRowCount(row + 2);
-        }
+        const bool hidden = options.FilterTab && (listed[r.id] || r.size == 0 || r.type == RingType::X01);
+        if (!hidden) decoded.rows.push_back(TableRow(r));
         if (r.type == RingType::Empty || r.size != 0) {
             listed[r.id] = true;
-            session.RingList.push_back(r);
+            decoded.rings.push_back(r);
         }
     }
-    ringNumber += run.last + 1;
+    decoded.nextNumber = source.firstNumber + run.last + 1;
+    return decoded;
+}
+
+void AddRows(Grid& table, const std::vector<Grid::Row>& rows) {
+    for (const Grid::Row& cells : rows) {
+        const int row = table.RowCount() - 1;
+        table.RowAt(row) = cells;
+        table.SetRowCount(row + 2);
+    }
 }
 
 }  // namespace tonvale

@@ -1,18 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/grid.h"
 #include "core/image.h"
 #include "core/records.h"
 #include "core/session.h"
 
 namespace tonvale {
 
-// Decodes the entries of one RIT candidate: every entry gets a row in the ring table (unless FilterTab hides
-// it), and every entry that is empty or whose data was found gets a record in RingList. ringNumber is the
-// number of the run's first entry, modulo 256, and is advanced by the run's entry count. A base of 0 stands
-// for the image's own base, 0x1000000 - its size. Expects the table to end in one empty row, and leaves it so.
-void ReadRit(const Image& image, const RitRun& run, int& ringNumber, std::int32_t base, std::int32_t pageSize,
-             Session& session);
+// One RIT candidate to decode and how to read its far pointers.
+struct RitSource {
+    RitRun run;
+    int firstNumber = 0;    // the number of the run's first entry, modulo 256
+    std::int32_t base = 0;  // the image's base address (ImageBase)
+    std::int32_t pageSize = kDefaultPageSize;
+};
+
+// What decoding one RIT gave.
+struct DecodedRit {
+    std::vector<ring> rings;      // every entry that is empty or whose data was found
+    std::vector<Grid::Row> rows;  // a table row for every entry that FilterTab does not hide
+    int nextNumber = 0;           // the number the next run's first entry takes
+};
+
+// Decodes the entries of one RIT candidate. FilterTab hides the rows of rings without data, of x01 rings and of
+// ids already listed, in RingList or earlier in this RIT. Shows the entry's index as progress.
+[[nodiscard]] DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
+                                 const Options& options, Progress& progress);
+
+// Adds rows to the table in front of its last row, which is empty and stays so.
+void AddRows(Grid& table, const std::vector<Grid::Row>& rows);
 
 }  // namespace tonvale

@@ -33,25 +33,25 @@ std::string StretchLine(std::int64_t start, std::int64_t end, const char* unit) 
 }
 
 // Gaps between neighbouring extents; with CheckZeros an extent grows over the erased bytes behind it.
-void ExtendAndLogGaps(const Image& image, std::vector<Extent>& extents, Session& session) {
+void ExtendAndLogGaps(const Image& image, std::vector<Extent>& extents, const Options& options, Log& log) {
     for (std::size_t p = 0; p + 1 < extents.size(); ++p) {
         const std::int64_t next = extents[p + 1].start;
         if (next <= extents[p].End()) continue;
-        if (session.options.CheckZeros)
+        if (options.CheckZeros)
             extents[p].length +=
                 static_cast<std::int64_t>(ErasedRunLength(image.Slice(extents[p].End(), next - extents[p].End())));
-        if (extents[p].End() != next && session.options.LogGAPS)
-            session.log.Add(std::string(";") + StretchLine(extents[p].End(), next, "b "));
+        if (extents[p].End() != next && options.LogGAPS)
+            log.Add(std::string(";") + StretchLine(extents[p].End(), next, "b "));
     }
 }
 
 // A stretch ends at an extent that the next one does not touch; its end is that extent's end.
-void LogRingSpace(const std::vector<Extent>& extents, Session& session) {
+void LogRingSpace(const std::vector<Extent>& extents, Log& log) {
     std::size_t first = 0;
     for (std::size_t p = 0; p < extents.size(); ++p) {
         const std::int64_t end = extents[p].End();
         if (p + 1 == extents.size() || extents[p + 1].start > end) {
-            session.log.Add(StretchLine(extents[first].start, end, "b"));
+            log.Add(StretchLine(extents[first].start, end, "b"));
             first = p + 1;
         }
     }
@@ -59,18 +59,18 @@ void LogRingSpace(const std::vector<Extent>& extents, Session& session) {
 
 }  // namespace
 
-void ReportRingSpace(const Image& image, Session& session) {
-    std::vector<Extent> extents = RingExtents(session.RingList);
-    if (session.options.LogGAPS) {
-        session.log.Add("");
-        session.log.Add(";GAPS:");
-        session.log.Add(";start-end ;size");
+void ReportRingSpace(const Image& image, const std::vector<ring>& RingList, const Options& options, Log& log) {
+    std::vector<Extent> extents = RingExtents(RingList);
+    if (options.LogGAPS) {
+        log.Add("");
+        log.Add(";GAPS:");
+        log.Add(";start-end ;size");
     }
-    ExtendAndLogGaps(image, extents, session);
-    session.log.Add("");
-    session.log.Add(";RING SPACE:");
-    session.log.Add(";start-end ; size");
-    LogRingSpace(extents, session);
+    ExtendAndLogGaps(image, extents, options, log);
+    log.Add("");
+    log.Add(";RING SPACE:");
+    log.Add(";start-end ; size");
+    LogRingSpace(extents, log);
 }
 
 }  // namespace tonvale

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "core/image.h"
+#include "core/log.h"
+#include "core/records.h"
 #include "core/session.h"
 
 namespace tonvale {
@@ -9,6 +13,6 @@ namespace tonvale {
 // the gaps between them (";GAPS:" lines); then the ring space, each stretch of extents without a gap between
 // them as a free-blocks line "start-end ;lengthb". With CheckZeros each extent first takes in the 0xFF bytes
 // that follow it, so an erased gap joins the stretches on its sides.
-void ReportRingSpace(const Image& image, Session& session);
+void ReportRingSpace(const Image& image, const std::vector<ring>& RingList, const Options& options, Log& log);
 
 }  // namespace tonvale

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/identify_image.h"
 #include "analysis/option_values.h"
 #include "analysis/rit_entry.h"
 #include "core/number_text.h"
@@ -17,17 +18,19 @@ constexpr std::int64_t kPrefetchSteps = 8;
 
 class Search {
 public:
-    Search(const Image& image, std::int32_t pageSize, Session& session, Ui& ui)
+    Search(const Image& image, std::int32_t pageSize, const Options& options, Log& log, Progress& progress, Ui& ui)
         : image_(image),
           size_(image.Size()),
-          base_(static_cast<std::int32_t>(kAddressSpaceEnd - image.Size())),
+          base_(ImageBase(image)),
           pageSize_(pageSize),
-          session_(session),
+          options_(options),
+          log_(log),
+          progress_(progress),
           ui_(ui) {}
 
     std::vector<RitRun> Run() {
-        session_.progress.min = 0;
-        session_.progress.max = static_cast<int>(size_);
+        progress_.min = 0;
+        progress_.max = static_cast<int>(size_);
         std::int64_t stride = kEntrySize * M();
         std::int64_t cursor = stride;
         while (cursor < size_ - 32) {
@@ -37,7 +40,7 @@ public:
                 cursor += 2 * i;
                 if (cursor > size_ - 32) break;
                 ui_.Pump();
-                session_.progress.position = static_cast<int>(cursor);
+                progress_.position = static_cast<int>(cursor);
                 const bool hit = Accepted(cursor);
                 cursor += kEntrySize;
                 if (hit) cursor = ProcessHit(cursor);
@@ -50,7 +53,7 @@ public:
 
 private:
     // M is read anew at each use, so an edit made while the search pumps takes effect at once.
-    std::int64_t M() const { return MinRingCount(session_.options); }
+    std::int64_t M() const { return MinRingCount(options_); }
 
     void Prefetch(std::int64_t at) const {
         if (at + kStepSpan > size_) return;
@@ -84,12 +87,11 @@ private:
     }
 
     void Report(std::int64_t runStart, std::int64_t runEnd, std::int64_t count) {
-        Log& log = session_.log;
-        log.Add(std::string(";") + Hex6(runStart) + "-" + Hex6(runEnd) + " ;" + std::to_string(count) + " rings");
+        log_.Add(std::string(";") + Hex6(runStart) + "-" + Hex6(runEnd) + " ;" + std::to_string(count) + " rings");
         if (runs_.empty()) {
-            log.Add("RIT:" + Hex6(runStart));
-            log.Add("NUM:" + std::to_string(count));
-            if (base_ != kDefaultPackerBase) log.Add("STR:" + Hex6(base_));
+            log_.Add("RIT:" + Hex6(runStart));
+            log_.Add("NUM:" + std::to_string(count));
+            if (base_ != kDefaultPackerBase) log_.Add("STR:" + Hex6(base_));
         }
         if (runs_.size() < kMaxRits)
             runs_.push_back({static_cast<std::int32_t>(runStart), static_cast<std::int32_t>(count - 1)});
@@ -99,7 +101,9 @@ private:
     const std::int64_t size_;
     const std::int32_t base_;
     const std::int32_t pageSize_;
-    Session& session_;
+    const Options& options_;
+    Log& log_;
+    Progress& progress_;
     Ui& ui_;
     std::uint8_t previousId_ = kNoPreviousId;
     std::vector<RitRun> runs_;
@@ -107,8 +111,9 @@ private:
 
 }  // namespace
 
-std::vector<RitRun> SearchRits(const Image& image, std::int32_t pageSize, Session& session, Ui& ui) {
-    return Search(image, pageSize, session, ui).Run();
+std::vector<RitRun> SearchRits(const Image& image, std::int32_t pageSize, const Options& options, Log& log,
+                               Progress& progress, Ui& ui) {
+    return Search(image, pageSize, options, log, progress, ui).Run();
 }
 
 }  // namespace tonvale

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/log.h"
 #include "core/records.h"
 #include "core/session.h"
 #include "core/ui.h"
@@ -18,6 +19,7 @@ inline constexpr std::size_t kMaxRits = 100;
 // of at least MinNumRing entries is logged (";start-end ;n rings"); the first is also logged as the "RIT:",
 // "NUM:" and, unless the base is 0x200000, "STR:" lines of a free-blocks file. Returns the first kMaxRits
 // runs in the order found. Pumps the Ui before every probe and shows the probe's offset as progress.
-[[nodiscard]] std::vector<RitRun> SearchRits(const Image& image, std::int32_t pageSize, Session& session, Ui& ui);
+[[nodiscard]] std::vector<RitRun> SearchRits(const Image& image, std::int32_t pageSize, const Options& options,
+                                             Log& log, Progress& progress, Ui& ui);
 
 }  // namespace tonvale

@@ -7,6 +7,7 @@
 
 #include "core/grid.h"
 #include "core/log.h"
+#include "core/meter.h"
 #include "core/records.h"
 
 namespace tonvale {
@@ -40,18 +41,6 @@ struct Progress {
     int position = 0;
 };
 
-// The memory meter's picture and the four labels around it.
-struct MeterPicture {
-    static constexpr int kWidth = 20;
-    static constexpr int kHeight = 352;
-    // kWidth x kHeight colours, row by row, each 0xBBGGRR; empty until the first drawing.
-    std::vector<std::uint32_t> pixels;
-    std::string Lstart = "000000";
-    std::string Lend = "000000";
-    std::string Label6 = "~000000";
-    std::string Label7 = "[00]";
-};
-
 enum class Page { Log = 0, Rit = 1, Options = 2 };
 
 inline const Grid::Row kTableHeader = {"\xE2\x84\x96", "id", "type", "RIT", "link", "offset", "size"};  // "№"
@@ -60,16 +49,13 @@ inline const Grid::Row kTableHeader = {"\xE2\x84\x96", "id", "type", "RIT", "lin
 struct Session {
     std::vector<ring> RingList;
     std::vector<blo> BlockList;
-    std::vector<seg> MeterSegs;
-    std::int32_t MeterBase = 0;
-    double MeterScale = 0;
     std::string WorkDir;       // the program's own files live here; empty: not set
     std::string SettingsPath;  // pinned with the work directory at start-up
     std::uint8_t PopupCol = 0;
 
     Log log;
     Grid table;
-    MeterPicture meter;
+    Meter meter;  // MeterSegs, MeterBase, MeterScale, the picture and its labels
     Progress progress;
     MenuState menu;
     Options options;

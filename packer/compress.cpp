@@ -1,5 +1,6 @@
 #include "packer/compress.h"
 
+#include "core/meter.h"
 #include "core/paths.h"
 #include "packer/collect_rings.h"
 #include "packer/find_duplicates.h"
@@ -10,7 +11,6 @@
 #include "packer/page_split.h"
 #include "packer/patch_writer.h"
 #include "packer/place_ring.h"
-#include "views/meter.h"
 
 namespace tonvale {
 namespace {
@@ -75,8 +75,8 @@ Outcome Compress(Session& session, Ui& ui) {
     }
 
     ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
-    session.MeterSegs = PackedSegs(session.BlockList, session.RingList);
-    DrawMeter(session);
+    session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
+    DrawMeter(session.meter);
     if (session.options.FillFree) FillFreeSpace(session.BlockList);
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
     WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList);

@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "core/meter.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/text_file.h"
 #include "packer/merge_blocks.h"
-#include "views/meter.h"
 
 namespace tonvale {
 namespace {
@@ -153,15 +153,15 @@ FreeIni LoadFreeIni(Session& session) {
 void StartUpBlocks(Session& session) {
     (void)LoadFreeIni(session);
     if (!session.menu.compress) return;
-    session.MeterSegs.clear();
+    session.meter.MeterSegs.clear();
     for (std::size_t i = 0; i < session.BlockList.size(); ++i) {
         const blo& block = session.BlockList[i];
-        session.MeterSegs.push_back(seg{.pos = block.start,
-                                        .len = block.stop - block.start,
-                                        .color = static_cast<std::uint8_t>(i % 2 == 0 ? 2 : 3),
-                                        .label = std::to_string(i + 1).substr(0, 2)});
+        session.meter.MeterSegs.push_back(seg{.pos = block.start,
+                                              .len = block.stop - block.start,
+                                              .color = static_cast<std::uint8_t>(i % 2 == 0 ? 2 : 3),
+                                              .label = std::to_string(i + 1).substr(0, 2)});
     }
-    DrawMeter(session);
+    DrawMeter(session.meter);
 }
 
 }  // namespace tonvale

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/meter.h"
 #include "core/number_text.h"
 #include "core/text_file.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tools/ffgen/realistic_image.h"
-#include "views/meter.h"
 
 namespace tonvale {
 namespace {
@@ -97,27 +97,27 @@ TEST_F(AnalyzeCommandTest, MeterIsDrawnFromTheRingsWithData) {
     // Four stripes (the empty entry has none) over 0x100000..0x1002F0, now in pixel rows.
     EXPECT_EQ(session.meter.Lstart, "100000");
     EXPECT_EQ(session.meter.Lend, "1002F0");
-    ASSERT_EQ(session.MeterSegs.size(), 4u);
-    EXPECT_EQ(session.MeterSegs.front().label, "00");
-    EXPECT_EQ(session.MeterSegs.back().label, "04");
+    ASSERT_EQ(session.meter.MeterSegs.size(), 4u);
+    EXPECT_EQ(session.meter.MeterSegs.front().label, "00");
+    EXPECT_EQ(session.meter.MeterSegs.back().label, "04");
     const auto& pixels = session.meter.pixels;
-    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(MeterPicture::kWidth * MeterPicture::kHeight));
-    const auto at = [&pixels](int x, int y) { return pixels[static_cast<std::size_t>(y) * MeterPicture::kWidth + x]; };
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(Meter::kWidth * Meter::kHeight));
+    const auto at = [&pixels](int x, int y) { return pixels[static_cast<std::size_t>(y) * Meter::kWidth + x]; };
     EXPECT_EQ(at(1, 1), kMeterColours[8]);     // the srt, an even ring number
     EXPECT_EQ(at(18, 350), kMeterColours[2]);  // the x01, ring 04
     EXPECT_EQ(at(0, 1), 0x000000u);            // the frame
 }
 
 TEST_F(AnalyzeCommandTest, RitWithoutDataKeepsTheMeterPicture) {
-    session.MeterSegs = {seg{3, 40, 2, "01"}};  // pixel rows of an earlier drawing
-    session.meter.pixels.assign(MeterPicture::kWidth * MeterPicture::kHeight, 0x123456);
+    session.meter.MeterSegs = {seg{3, 40, 2, "01"}};  // pixel rows of an earlier drawing
+    session.meter.pixels.assign(Meter::kWidth * Meter::kHeight, 0x123456);
     session.meter.Lstart = "0A0000";
     ImageBuilder image;
     image.Signature().Rit(ProbeAt(100, 20), 0, ffgen::EmptySlots(100));
 
     EXPECT_EQ(Analyze(image), Outcome::Done);
     EXPECT_TRUE(Section(session.log, ";start-end ; size").empty());  // no ring space
-    EXPECT_TRUE(session.MeterSegs.empty());
+    EXPECT_TRUE(session.meter.MeterSegs.empty());
     EXPECT_EQ(session.meter.pixels.front(), 0x123456u);
     EXPECT_EQ(session.meter.Lstart, "0A0000");
     EXPECT_EQ(session.RingList.size(), 100u);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/identify_image.h"
 #include "tests/analysis/analysis_fixture.h"
 
 namespace tonvale {
@@ -25,10 +26,18 @@ auto Fields(const ring& r) {
 
 class ReadRitTest : public ::testing::Test {
 protected:
-    // Decodes entries [0, count) of the RIT at offset into the session, continuing the running ring number.
-    void Read(const ImageBuilder& image, std::int64_t offset, std::int32_t count) {
-        ReadRit(ImageOf(image), {static_cast<std::int32_t>(offset), count - 1}, ringNumber, 0, kDefaultPageSize,
-                session);
+    // Decodes entries [0, count) of the RIT at offset into the session, continuing the running ring number, as
+    // the analysis does.
+    void Read(const ImageBuilder& builder, std::int64_t offset, std::int32_t count) {
+        const Image image = ImageOf(builder);
+        const RitSource source{.run = {static_cast<std::int32_t>(offset), count - 1},
+                               .firstNumber = ringNumber,
+                               .base = ImageBase(image),
+                               .pageSize = kDefaultPageSize};
+        DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress);
+        AddRows(session.table, decoded.rows);
+        session.RingList.insert(session.RingList.end(), decoded.rings.begin(), decoded.rings.end());
+        ringNumber = decoded.nextNumber;
     }
     // The data rows of the table, without the empty row at its end.
     std::vector<Grid::Row> Rows() const {

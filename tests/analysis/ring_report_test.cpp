@@ -92,7 +92,7 @@ TEST(ReportRingSpaceTest, GapsAndStretches) {
         session.RingList = c.rings;
         ImageBuilder image;
         image.Run(0x20180, 0x80, 0x00).Run(0x30000, 0x1000, 0x11);
-        ReportRingSpace(ImageOf(image), session);
+        ReportRingSpace(ImageOf(image), session.RingList, session.options, session.log);
         EXPECT_EQ(session.log.Lines(), c.log);
     }
 }
@@ -101,7 +101,7 @@ TEST(ReportRingSpaceTest, GapLinesOnlyWithLogGaps) {
     Session session;
     session.RingList = {Data(0x20000, 0x100), Data(0x20200, 0x100)};
     ImageBuilder image(kImageSize, 0x00);
-    ReportRingSpace(ImageOf(image), session);
+    ReportRingSpace(ImageOf(image), session.RingList, session.options, session.log);
     EXPECT_EQ(session.log.Lines(),
               (Lines{"", ";RING SPACE:", ";start-end ; size", "020000-0200FF ;256b", "020200-0202FF ;256b"}));
 }
@@ -139,7 +139,7 @@ TEST(SearchFreeBlocksTest, ReportsRunsLongerThanFreeLen) {
         ImageBuilder image(kImageSize, 0x00);
         for (const auto& [start, length] : c.runs) image.Run(start, length, 0xFF);
         Session session;
-        SearchFreeBlocks(ImageOf(image), session);
+        SearchFreeBlocks(ImageOf(image), session.options, session.log, session.progress);
         EXPECT_EQ(session.log.Lines(), c.log);
         EXPECT_EQ(session.progress.max, kImageSize);
     }
@@ -156,7 +156,7 @@ TEST(SearchFreeBlocksTest, FreeLenThatIsNoUsableNumber) {
         Session session;
         session.options.FreeLen = c.text;
         try {
-            SearchFreeBlocks(ImageOf(ImageBuilder()), session);
+            SearchFreeBlocks(ImageOf(ImageBuilder()), session.options, session.log, session.progress);
             ADD_FAILURE() << "no error";
         } catch (const ConvertError& e) {
             EXPECT_STREQ(e.what(), c.message);

@@ -35,7 +35,7 @@ std::string RunLine(std::int64_t start, std::int64_t count) {
 class SearchRitsTest : public ::testing::Test {
 protected:
     std::vector<RitRun> Search(const ImageBuilder& builder) {
-        return SearchRits(ImageOf(builder), kDefaultPageSize, session, ui);
+        return SearchRits(ImageOf(builder), kDefaultPageSize, session.options, session.log, session.progress, ui);
     }
     const std::vector<std::string>& Lines() const { return session.log.Lines(); }
 

@@ -226,7 +226,7 @@ private slots:
     void meterReadsOutAndSelectsTheRing() {
         WindowFixture fixture;
         Analyse(fixture, 30);
-        const auto& segs = fixture.session.MeterSegs;
+        const auto& segs = fixture.session.meter.MeterSegs;
         const auto stripe = std::find_if(segs.rbegin(), segs.rend(), [](const seg& s) { return s.len >= 2; });
         QVERIFY(stripe != segs.rend());
         const int y = stripe->pos + stripe->len / 2;

@@ -117,7 +117,7 @@ TEST_F(CompressTest, SmallSetGivesThisPatchLogTableAndMeter) {
     EXPECT_EQ(session.table.RowAt(3), (Grid::Row{"02", "00", "", "100010", "", "", ""}));
 
     std::vector<std::pair<std::string, int>> stripes;  // in address order after drawing
-    for (const seg& s : session.MeterSegs) stripes.emplace_back(s.label, s.color);
+    for (const seg& s : session.meter.MeterSegs) stripes.emplace_back(s.label, s.color);
     EXPECT_EQ(stripes, (std::vector<std::pair<std::string, int>>{{"00", 9}, {"01", 4}, {"", 0}}));
     EXPECT_EQ(session.meter.Lstart, "300000");
     EXPECT_EQ(session.meter.Lend, "30003F");
@@ -380,16 +380,16 @@ TEST(PackReportTest, CountsOnlyRoomAboveFiveAndShadesStripesByPosition) {
     add(0x05, RingType::X01, 10);
     add(0x06, RingType::WavBare, 10);
     ReportPacking(session.log, session.BlockList, 6, 1234);
-    session.MeterSegs = PackedSegs(session.BlockList, session.RingList);
+    session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
 
     EXPECT_EQ(session.log.Lines(), (Lines{"****", "Done. 6 rings (1234b) added to new RIT", "Free space left: 306b",
                                           "060000-060006 ;6b", "640000-640064 ;100b", "C80000-C800C8 ;200b"}));
     std::map<std::string, int> colours;
-    for (const seg& s : session.MeterSegs)
+    for (const seg& s : session.meter.MeterSegs)
         if (!s.label.empty()) colours[s.label] = s.color;
     // Three free stripes come first, so the first ring's stripe has index 3 and takes its kind's second shade.
     EXPECT_EQ(colours, (std::map<std::string, int>{{"01", 5}, {"02", 6}, {"03", 9}, {"05", 2}, {"06", 3}}));
-    EXPECT_EQ(session.MeterSegs.size(), 8u);
+    EXPECT_EQ(session.meter.MeterSegs.size(), 8u);
 }
 
 }  // namespace

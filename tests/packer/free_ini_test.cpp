@@ -341,16 +341,16 @@ TEST_F(StartUpBlocksTest, DrawsOneStripePerBlock) {
         text += Hex6(0x200000 + i * 0x1000) + "-" + Hex6(0x200000 + i * 0x1000 + 0x7FF) + "\n";
     Write(text);
     StartUpBlocks(session);
-    ASSERT_EQ(session.MeterSegs.size(), 120u);
-    EXPECT_EQ(session.MeterSegs[0].label, "1");
-    EXPECT_EQ(session.MeterSegs[2].label, "3");
-    EXPECT_EQ(session.MeterSegs[9].label, "10");
-    EXPECT_EQ(session.MeterSegs[99].label, "10");
-    EXPECT_EQ(session.MeterSegs[109].label, "11");
-    EXPECT_EQ(session.MeterSegs[119].label, "12");
-    EXPECT_EQ(session.MeterSegs[0].color, 2);
-    EXPECT_EQ(session.MeterSegs[1].color, 3);
-    EXPECT_EQ(session.MeterSegs[2].color, 2);
+    ASSERT_EQ(session.meter.MeterSegs.size(), 120u);
+    EXPECT_EQ(session.meter.MeterSegs[0].label, "1");
+    EXPECT_EQ(session.meter.MeterSegs[2].label, "3");
+    EXPECT_EQ(session.meter.MeterSegs[9].label, "10");
+    EXPECT_EQ(session.meter.MeterSegs[99].label, "10");
+    EXPECT_EQ(session.meter.MeterSegs[109].label, "11");
+    EXPECT_EQ(session.meter.MeterSegs[119].label, "12");
+    EXPECT_EQ(session.meter.MeterSegs[0].color, 2);
+    EXPECT_EQ(session.meter.MeterSegs[1].color, 3);
+    EXPECT_EQ(session.meter.MeterSegs[2].color, 2);
     EXPECT_EQ(session.meter.Lstart, "200000");
     EXPECT_EQ(session.meter.Lend, "2777FF");  // the last block's stop: its len is stop - start
     EXPECT_FALSE(session.meter.pixels.empty());
@@ -364,7 +364,7 @@ TEST_F(StartUpBlocksTest, NoMeterWhileCompressIsDisabled) {
         Write(text);
         StartUpBlocks(fresh);
         EXPECT_FALSE(fresh.menu.compress);
-        EXPECT_TRUE(fresh.MeterSegs.empty());
+        EXPECT_TRUE(fresh.meter.MeterSegs.empty());
         EXPECT_TRUE(fresh.meter.pixels.empty());
         EXPECT_EQ(fresh.meter.Lstart, "000000");
     }

@@ -9,13 +9,13 @@ namespace {
 
 Session Drawn(std::vector<seg> segs) {
     Session session;
-    session.MeterSegs = std::move(segs);
-    DrawMeter(session);
+    session.meter.MeterSegs = std::move(segs);
+    DrawMeter(session.meter);
     return session;
 }
 
 std::uint32_t Pixel(const Session& session, int x, int y) {
-    return session.meter.pixels.at(static_cast<std::size_t>(y) * MeterPicture::kWidth + x);
+    return session.meter.pixels.at(static_cast<std::size_t>(y) * Meter::kWidth + x);
 }
 
 // The colour of the stripe columns in row y, after checking that the frame columns stay black.
@@ -30,23 +30,23 @@ TEST(MeterTest, OneSegmentFillsRowsOneTo350) {
     const Session session = Drawn({{0x123456, 1000, 8, "0A"}});
     EXPECT_EQ(session.meter.Lstart, "123456");
     EXPECT_EQ(session.meter.Lend, "12383E");
-    EXPECT_EQ(session.MeterBase, 0x123456);
-    EXPECT_DOUBLE_EQ(session.MeterScale, 0.349);
-    ASSERT_EQ(session.meter.pixels.size(), std::size_t{MeterPicture::kWidth * MeterPicture::kHeight});
+    EXPECT_EQ(session.meter.MeterBase, 0x123456);
+    EXPECT_DOUBLE_EQ(session.meter.MeterScale, 0.349);
+    ASSERT_EQ(session.meter.pixels.size(), std::size_t{Meter::kWidth * Meter::kHeight});
     EXPECT_EQ(RowColour(session, 0), 0x000000u);
     EXPECT_EQ(RowColour(session, 1), kMeterColours[8]);
     EXPECT_EQ(RowColour(session, 350), kMeterColours[8]);
     EXPECT_EQ(RowColour(session, 351), 0x000000u);
-    EXPECT_EQ(session.MeterSegs[0].pos, 0);
-    EXPECT_EQ(session.MeterSegs[0].len, 349);
+    EXPECT_EQ(session.meter.MeterSegs[0].pos, 0);
+    EXPECT_EQ(session.meter.MeterSegs[0].len, 349);
 }
 
 TEST(MeterTest, ScaledRowsRoundHalfToEven) {
     // A span of 698 bytes gives exactly half a pixel per byte.
     const Session session = Drawn({{697, 1, 2, ""}, {3, 5, 2, ""}, {1, 3, 2, ""}, {0, 1, 2, ""}});
-    ASSERT_EQ(session.MeterScale, 0.5);
+    ASSERT_EQ(session.meter.MeterScale, 0.5);
     std::vector<std::pair<std::int32_t, std::int32_t>> rows;
-    for (const seg& s : session.MeterSegs) rows.emplace_back(s.pos, s.len);
+    for (const seg& s : session.meter.MeterSegs) rows.emplace_back(s.pos, s.len);
     // 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 348.5 -> 348.
     EXPECT_EQ(rows, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {0, 2}, {2, 2}, {348, 0}}));
 }
@@ -56,8 +56,8 @@ TEST(MeterTest, SortsByPositionAndPaintsInThatOrder) {
     const Session session = Drawn({{3000, 100, 9, "03"}, {1500, 100, 6, "02"}, {1000, 1000, 2, "01"}});
     EXPECT_EQ(session.meter.Lstart, "0003E8");
     EXPECT_EQ(session.meter.Lend, "000C1C");
-    EXPECT_EQ(session.MeterSegs[0].label, "01");
-    EXPECT_EQ(session.MeterSegs[2].label, "03");
+    EXPECT_EQ(session.meter.MeterSegs[0].label, "01");
+    EXPECT_EQ(session.meter.MeterSegs[2].label, "03");
     // Scale 349 / 2100: the long stripe covers rows 1..167, the short one 84..101, the last one 333..350.
     EXPECT_EQ(RowColour(session, 1), kMeterColours[2]);
     EXPECT_EQ(RowColour(session, 83), kMeterColours[2]);
@@ -82,7 +82,7 @@ TEST(MeterTest, EndIsThatOfTheSegmentStartingLast) {
 
 TEST(MeterTest, AStripeScaledBeyond32BitsStillCoversThePicture) {
     const Session session = Drawn({{0, 100'000'000, 2, "00"}, {1, 1, 8, "01"}});
-    EXPECT_EQ(session.MeterSegs[0].len, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(session.meter.MeterSegs[0].len, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(RowColour(session, 1), kMeterColours[2]);
     EXPECT_EQ(RowColour(session, 200), kMeterColours[8]);
     EXPECT_EQ(RowColour(session, 351), kMeterColours[2]);
@@ -90,21 +90,21 @@ TEST(MeterTest, AStripeScaledBeyond32BitsStillCoversThePicture) {
 
 TEST(MeterTest, NothingToSpanKeepsTheLastPictureAndLabels) {
     Session session = Drawn({{0x1000, 100, 8, "05"}});
-    const MeterPicture before = session.meter;
-    MeterMouseMove(session, 10);
+    const Meter before = session.meter;
+    MeterMouseMove(session.meter, 10);
     EXPECT_EQ(session.meter.Label7, "[05]");
     const std::string label6 = session.meter.Label6;
 
     // The segment that starts last ends where the first one begins: a span of -5. Then no segment at all.
     for (std::vector<seg> segs : {std::vector<seg>{{0, 100, 6, "07"}, {0, -5, 6, "08"}}, std::vector<seg>{}}) {
-        session.MeterSegs = segs;
-        DrawMeter(session);
+        session.meter.MeterSegs = segs;
+        DrawMeter(session.meter);
         EXPECT_EQ(session.meter.pixels, before.pixels);
         EXPECT_EQ(session.meter.Lstart, "001000");
         EXPECT_EQ(session.meter.Lend, "001064");
-        EXPECT_EQ(session.MeterBase, 0x1000);
+        EXPECT_EQ(session.meter.MeterBase, 0x1000);
         // The read-out goes on over the old picture, and does not take byte offsets for its rows.
-        MeterMouseMove(session, 10);
+        MeterMouseMove(session.meter, 10);
         EXPECT_EQ(session.meter.Label6, label6);
         EXPECT_EQ(session.meter.Label7, "[ ]");
     }
@@ -112,10 +112,10 @@ TEST(MeterTest, NothingToSpanKeepsTheLastPictureAndLabels) {
 
 TEST(MeterTest, ReadOutBeforeTheFirstDrawingKeepsTheDesignTexts) {
     Session session;
-    MeterMouseMove(session, 100);
+    MeterMouseMove(session.meter, 100);
     EXPECT_EQ(session.meter.Label6, "~000000");
     EXPECT_EQ(session.meter.Label7, "[00]");
-    EXPECT_FALSE(MeterMouseDown(session, 100));
+    EXPECT_FALSE(MeterMouseDown(session.meter, session.table, session.activePage, 100));
 }
 
 TEST(MeterTest, ReadOutShowsTheAddressAndStripeUnderThePointer) {
@@ -135,7 +135,7 @@ TEST(MeterTest, ReadOutShowsTheAddressAndStripeUnderThePointer) {
         {351, "~021000", "[ ]"},   // the bottom edge reads as row 350
     };
     for (const Case& c : cases) {
-        MeterMouseMove(session, c.y);
+        MeterMouseMove(session.meter, c.y);
         EXPECT_EQ(session.meter.Label6, c.label6) << "row " << c.y;
         EXPECT_EQ(session.meter.Label7, c.label7) << "row " << c.y;
     }
@@ -151,10 +151,10 @@ Session TableOf(std::vector<std::string> numbers) {
 
 TEST(MeterTest, PressSelectsTheRowOfTheStripe) {
     Session session = TableOf({"10", "11", "12", "13", "12"});
-    session.MeterSegs = {{0, 100, 2, "12"}, {200, 100, 3, ""}, {400, 100, 2, "99"}};
-    DrawMeter(session);
+    session.meter.MeterSegs = {{0, 100, 2, "12"}, {200, 100, 3, ""}, {400, 100, 2, "99"}};
+    DrawMeter(session.meter);
 
-    EXPECT_TRUE(MeterMouseDown(session, 10));
+    EXPECT_TRUE(MeterMouseDown(session.meter, session.table, session.activePage, 10));
     EXPECT_EQ(session.table.currentRow, 3);  // the first row that reads "12"
     EXPECT_EQ(session.table.topRow, 3);
     EXPECT_EQ(session.activePage, Page::Rit);
@@ -162,7 +162,7 @@ TEST(MeterTest, PressSelectsTheRowOfTheStripe) {
     // Between stripes, a stripe without a label, one whose ring has no row, below all: nothing changes.
     session.activePage = Page::Log;
     for (int y : {100, 150, 300, 1000}) {
-        EXPECT_FALSE(MeterMouseDown(session, y)) << "row " << y;
+        EXPECT_FALSE(MeterMouseDown(session.meter, session.table, session.activePage, y)) << "row " << y;
         EXPECT_EQ(session.table.currentRow, 3);
         EXPECT_EQ(session.activePage, Page::Log);
     }
@@ -170,10 +170,10 @@ TEST(MeterTest, PressSelectsTheRowOfTheStripe) {
 
 TEST(MeterTest, PressWithASingleDataRowDoesNothing) {
     Session session = TableOf({"12"});
-    session.MeterSegs = {{0, 100, 2, "12"}};
-    DrawMeter(session);
+    session.meter.MeterSegs = {{0, 100, 2, "12"}};
+    DrawMeter(session.meter);
     session.table.currentRow = 0;
-    EXPECT_FALSE(MeterMouseDown(session, 10));
+    EXPECT_FALSE(MeterMouseDown(session.meter, session.table, session.activePage, 10));
     EXPECT_EQ(session.table.currentRow, 0);
     EXPECT_EQ(session.activePage, Page::Log);
 }

@@ -16,18 +16,18 @@ int RowOf(const QMouseEvent* event) {
 }  // namespace
 
 MeterWidget::MeterWidget(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-    setFixedSize(MeterPicture::kWidth, MeterPicture::kHeight);
+    setFixedSize(Meter::kWidth, Meter::kHeight);
     setMouseTracking(true);
 }
 
 void MeterWidget::paintEvent(QPaintEvent*) {
     const auto& pixels = session_.meter.pixels;
-    if (pixels.size() != std::size_t{MeterPicture::kWidth} * MeterPicture::kHeight) return;  // nothing drawn yet
-    QImage picture(MeterPicture::kWidth, MeterPicture::kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < MeterPicture::kHeight; ++y) {
+    if (pixels.size() != std::size_t{Meter::kWidth} * Meter::kHeight) return;  // nothing drawn yet
+    QImage picture(Meter::kWidth, Meter::kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < Meter::kHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < MeterPicture::kWidth; ++x) {
-            const std::uint32_t bgr = pixels[static_cast<std::size_t>(y) * MeterPicture::kWidth + x];
+        for (int x = 0; x < Meter::kWidth; ++x) {
+            const std::uint32_t bgr = pixels[static_cast<std::size_t>(y) * Meter::kWidth + x];
             line[x] = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
         }
     }
@@ -35,12 +35,12 @@ void MeterWidget::paintEvent(QPaintEvent*) {
 }
 
 void MeterWidget::mouseMoveEvent(QMouseEvent* event) {
-    MeterMouseMove(session_, RowOf(event));
+    MeterMouseMove(session_.meter, RowOf(event));
     emit readOutChanged();
 }
 
 void MeterWidget::mousePressEvent(QMouseEvent* event) {
-    if (MeterMouseDown(session_, RowOf(event))) emit rowSelected();
+    if (MeterMouseDown(session_.meter, session_.table, session_.activePage, RowOf(event))) emit rowSelected();
 }
 
 }  // namespace tonvale
