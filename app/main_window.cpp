@@ -159,8 +159,9 @@ void MainWindow::BuildPopup() {
     popup_->addSeparator();
     saveThis_ = AddAction(popup_, "savethis1", "save this");
     saveAll_ = AddAction(popup_, "saveall1", "save all");
-    connect(copy, &QAction::triggered, this,
-            [this] { QGuiApplication::clipboard()->setText(ToQString(CellToClipboardText(session_))); });
+    connect(copy, &QAction::triggered, this, [this] {
+        QGuiApplication::clipboard()->setText(ToQString(CellToClipboardText(session_.table, session_.PopupCol)));
+    });
     connect(saveThis_, &QAction::triggered, this, [this] { Run(SaveThis); });
     connect(saveAll_, &QAction::triggered, this, [this] { Run(SaveAll); });
     connect(popup_, &QMenu::aboutToShow, this, &MainWindow::ShowPopupItems);

@@ -7,6 +7,7 @@
 
 #include "core/paths.h"
 #include "extract/extract_rings.h"
+#include "extract/ring_file_name.h"
 #include "tools/ffgen/image_builder.h"
 
 namespace {

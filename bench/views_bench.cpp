@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/number_text.h"
-#include "views/ring_table.h"
+#include "views/sort_grid.h"
 
 namespace {
 

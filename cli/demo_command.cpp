@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/text_file.h"
 #include "extract/extract_rings.h"
+#include "extract/ring_file_name.h"
 #include "packer/compress.h"
 #include "tools/ffgen/realistic_image.h"
 

@@ -10,6 +10,7 @@
 #include "core/image.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "extract/ring_file_name.h"
 
 namespace tonvale {
 namespace {

@@ -1,8 +1,9 @@
+#include "extract/ring_file_name.h"
+
 #include <string_view>
 
 #include "core/number_text.h"
 #include "core/paths.h"
-#include "extract/extract_rings.h"
 
 namespace tonvale {
 namespace {

@@ -22,16 +22,15 @@ std::optional<CellColours> RowColours(const Grid& grid, int row) {
     return CellColours{0xC6C6C6, std::nullopt};
 }
 
-void RTableContextPopup(Session& session, std::optional<GridCell> cell) {
+void RTableContextPopup(Grid& table, std::uint8_t& PopupCol, std::optional<GridCell> cell) {
     if (!cell) return;
-    session.table.currentRow = cell->row;
-    session.PopupCol = static_cast<std::uint8_t>(cell->column);
+    table.currentRow = cell->row;
+    PopupCol = static_cast<std::uint8_t>(cell->column);
 }
 
-std::string CellToClipboardText(const Session& session) {
-    const Grid& table = session.table;
-    if (!HasRow(table, table.currentRow) || session.PopupCol >= Grid::kColumns) return {};
-    return table.Cell(session.PopupCol, table.currentRow);
+std::string CellToClipboardText(const Grid& table, std::uint8_t PopupCol) {
+    if (!HasRow(table, table.currentRow) || PopupCol >= Grid::kColumns) return {};
+    return table.Cell(PopupCol, table.currentRow);
 }
 
 }  // namespace tonvale

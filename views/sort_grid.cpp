@@ -1,10 +1,11 @@
+#include "views/sort_grid.h"
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <string_view>
 
 #include "core/number_text.h"
-#include "views/ring_table.h"
 
 namespace tonvale {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/paths.h"
-#include "extract/extract_rings.h"
+#include "extract/ring_file_name.h"
 
 namespace tonvale {
 namespace {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/session.h"
+#include "views/sort_grid.h"
+
 namespace tonvale {
 namespace {
 
@@ -48,23 +51,23 @@ TEST(RowColoursTest, HeaderKeepsTheDefaultPaintingAlsoWhenCurrent) {
 TEST(PopupTest, OverACellSelectsItsRowAndColumnForTheClipboard) {
     Session session =
         TableOf({{"00", "3C", "mid", "0A0000", "0A0800", "0A0806", "512"}, {"01", "3D", "", "0A0008", "", "", ""}});
-    RTableContextPopup(session, GridCell{5, 1});
+    RTableContextPopup(session.table, session.PopupCol, GridCell{5, 1});
     EXPECT_EQ(session.table.currentRow, 1);
     EXPECT_EQ(session.PopupCol, 5);
-    EXPECT_EQ(CellToClipboardText(session), "0A0806");
-    RTableContextPopup(session, GridCell{1, 1});
-    EXPECT_EQ(CellToClipboardText(session), "3C");
-    RTableContextPopup(session, GridCell{6, 2});
-    EXPECT_EQ(CellToClipboardText(session), "");
+    EXPECT_EQ(CellToClipboardText(session.table, session.PopupCol), "0A0806");
+    RTableContextPopup(session.table, session.PopupCol, GridCell{1, 1});
+    EXPECT_EQ(CellToClipboardText(session.table, session.PopupCol), "3C");
+    RTableContextPopup(session.table, session.PopupCol, GridCell{6, 2});
+    EXPECT_EQ(CellToClipboardText(session.table, session.PopupCol), "");
 }
 
 TEST(PopupTest, WhereNoCellLiesNothingChanges) {
     Session session = TableOf({{"00", "3C"}, {"01", "3D"}});
-    RTableContextPopup(session, GridCell{1, 2});
-    RTableContextPopup(session, std::nullopt);
+    RTableContextPopup(session.table, session.PopupCol, GridCell{1, 2});
+    RTableContextPopup(session.table, session.PopupCol, std::nullopt);
     EXPECT_EQ(session.table.currentRow, 2);
     EXPECT_EQ(session.PopupCol, 1);
-    EXPECT_EQ(CellToClipboardText(session), "3D");
+    EXPECT_EQ(CellToClipboardText(session.table, session.PopupCol), "3D");
 }
 
 TEST(PopupTest, RightClickOnTheHeaderSortsThenSelectsTheHeader) {
@@ -72,18 +75,18 @@ TEST(PopupTest, RightClickOnTheHeaderSortsThenSelectsTheHeader) {
     session.table.currentRow = 1;
     // The press sorts; the popup that follows makes the header current.
     SortGrid(session.table, 6, RankByBytes);
-    RTableContextPopup(session, GridCell{6, 0});
+    RTableContextPopup(session.table, session.PopupCol, GridCell{6, 0});
     EXPECT_EQ(session.table.Cell(0, 1), "00");
     EXPECT_EQ(session.table.currentRow, 0);
-    EXPECT_EQ(CellToClipboardText(session), "size");
+    EXPECT_EQ(CellToClipboardText(session.table, session.PopupCol), "size");
 }
 
 TEST(PopupTest, ClipboardFollowsTheCurrentRowIntoAShorterTable) {
     Session session = TableOf({{"00"}, {"01"}, {"02"}});
-    RTableContextPopup(session, GridCell{0, 3});
+    RTableContextPopup(session.table, session.PopupCol, GridCell{0, 3});
     session.table.SetRowCount(2);  // a new analysis rebuilt a shorter table: the current row moves to its end
     EXPECT_EQ(session.table.currentRow, 1);
-    EXPECT_EQ(CellToClipboardText(session), "00");
+    EXPECT_EQ(CellToClipboardText(session.table, session.PopupCol), "00");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
-#include "views/ring_table.h"
+#include "views/sort_grid.h"
 
 namespace tonvale {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "views/qt/collator_rank.h"
 #include "views/qt/ring_table_model.h"
+#include "views/sort_grid.h"
 
 namespace tonvale {
 namespace {
@@ -187,7 +188,7 @@ bool RingTableView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RingTableView::OpenPopup(std::optional<GridCell> cell, QPoint globalPos) {
-    RTableContextPopup(session_, cell);
+    RTableContextPopup(session_.table, session_.PopupCol, cell);
     ShowPosition();
     if (popup_) popup_->popup(globalPos);
 }
