@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/application.h"
+#include "app/frame_place.h"
 
 namespace tonvale {
 namespace {
@@ -34,7 +35,6 @@ ExitPrompt::ExitPrompt(QWidget& mainWindow)
     // No caption text. An empty title will not do: the desktop then shows the application's name instead.
     setWindowTitle(QStringLiteral(" "));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
-    resize(kOuterSize);
 
     auto* sign = new QLabel(QStringLiteral("?"), this);
     sign->setFont(PixelFont(QStringLiteral("Arial"), 37, true));
@@ -51,11 +51,8 @@ ExitPrompt::ExitPrompt(QWidget& mainWindow)
 
 void ExitPrompt::Offer(const QString& patchPath, QPoint at) {
     patchPath_ = patchPath;
+    PlaceByFrame(*this, at, kOuterSize);
     show();
-    // The frame is known only once the prompt is shown; the size given is the outer one.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterSize - frame);
-    move(at);
     raise();
 }
 

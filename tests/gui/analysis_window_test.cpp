@@ -149,6 +149,46 @@ private slots:
         QCOMPARE(grid.Cell(0, grid.currentRow), selected);
     }
 
+    // Near a border the header starts a resize: the press there must not sort. Borders are given by the column
+    // that grows and the side of the border pressed (-1 left of it, +1 right of it).
+    void dragOnColumnBorderResizesWithoutSorting_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("side");
+        QTest::newRow("offset|size, left of it") << 5 << -1;
+        QTest::newRow("offset|size, right of it") << 5 << 1;
+        QTest::newRow("id|type, on it") << 1 << 0;
+        QTest::newRow("size, its right end") << 6 << -1;
+    }
+    void dragOnColumnBorderResizesWithoutSorting() {
+        QFETCH(int, column);
+        QFETCH(int, side);
+        WindowFixture fixture;
+        Analyse(fixture, 30);
+        ShowRitPage(fixture);
+        auto* table = fixture.Find<RingTableView>("RTable");
+        const Grid& grid = fixture.session.table;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellCentre(table, 10, 3));
+        const Grid before = grid;
+
+        QHeaderView* header = table->horizontalHeader();
+        const int width = header->sectionSize(column);
+        const int border = header->sectionViewportPosition(column) + width;
+        const QPoint press(border + side * 2, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(header->viewport(), press + QPoint(12, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, press + QPoint(12, 0));
+
+        QCOMPARE(header->sectionSize(column), width + 12);
+        for (int row = 0; row < grid.RowCount(); ++row)
+            for (int cell = 0; cell < Grid::kColumns; ++cell) QCOMPARE(grid.Cell(cell, row), before.Cell(cell, row));
+        QCOMPARE(grid.currentRow, 10);
+
+        // Clear of the borders, the same header sorts.
+        const QPoint middle(header->sectionViewportPosition(6) + header->sectionSize(6) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+        QVERIFY(grid.Cell(6, 1) != before.Cell(6, 1));
+    }
+
     void collationIsLocaleAwareAndCaseSensitive() {
         const QLocale previous;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

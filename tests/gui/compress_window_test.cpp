@@ -92,8 +92,9 @@ private slots:
         // A caption without text; an empty title would show the application's name.
         QVERIFY(!prompt->windowTitle().isEmpty());
         QVERIFY(prompt->windowTitle().trimmed().isEmpty());
-        QCOMPARE(prompt->frameGeometry().topLeft(), window.frameGeometry().topLeft() + QPoint(170, 167));
-        QCOMPARE(prompt->frameGeometry().size(), QSize(162, 120));
+        // Placed by its frame, which a window manager gives it only once the prompt is shown.
+        QTRY_COMPARE(prompt->frameGeometry(),
+                     QRect(window.frameGeometry().topLeft() + QPoint(170, 167), QSize(162, 120)));
         QCOMPARE(prompt->PatchPath(), ToQString(fixture.ui.offeredPatches.at(0)));
         QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
         QVERIFY(!prompt->isVisible());

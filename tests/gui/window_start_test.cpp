@@ -31,6 +31,7 @@ private slots:
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QCOMPARE(window.centralWidget()->size(), QSize(497, 389));
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(233, 176));
 
         QVERIFY(!fixture.Action("compress1")->isEnabled());
         QVERIFY(fixture.Action("extract1")->isEnabled());
@@ -89,6 +90,54 @@ private slots:
         auto* control = fixture.Window().findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->geometry(), place);
+    }
+
+    // Hex letters are wider than digits in most faces: every text a meter label can show must fit whole, with
+    // the label still anchored at the edge its text is aligned to, and not hidden under the meter beside it.
+    void meterLabelsHoldTheirWidestTexts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("anchor");  // left edge; right edge + 1 when negative
+        QTest::newRow("Lstart") << QStringLiteral("Lstart") << QString() << 6 << QString() << -461;
+        QTest::newRow("Lend") << QStringLiteral("Lend") << QString() << 6 << QString() << -461;
+        QTest::newRow("Label6") << QStringLiteral("Label6") << QStringLiteral("~") << 6 << QString() << 417;
+        QTest::newRow("Label7") << QStringLiteral("Label7") << QStringLiteral("[") << 2 << QStringLiteral("]") << -461;
+    }
+    void meterLabelsHoldTheirWidestTexts() {
+        QFETCH(QString, name);
+        QFETCH(QString, prefix);
+        QFETCH(int, digits);
+        QFETCH(QString, suffix);
+        QFETCH(int, anchor);
+        WindowFixture fixture;
+        fixture.Start();
+        auto* label = fixture.Find<QLabel>(name.toLatin1().constData());
+        const QFontMetrics metrics = label->fontMetrics();
+        const auto anchored = [&] {
+            return anchor < 0 ? label->geometry().right() + 1 == -anchor : label->x() == anchor;
+        };
+        const QRect designPlace = label->geometry();
+        for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
+            const QString text = prefix + QString(digits, digit) + suffix;
+            QVERIFY2(metrics.horizontalAdvance(text) <= label->width(), qPrintable(text));
+            QVERIFY(anchored());
+            const int lastColumn =
+                anchor < 0 ? label->geometry().right() : label->x() + metrics.horizontalAdvance(text) - 1;
+            QCOMPARE(label->parentWidget()->childAt(lastColumn, label->y() + label->height() / 2), label);
+        }
+        QCOMPARE(label->y(), designPlace.y());
+
+        // An address of an image over 16 MiB has seven digits: the label makes room for it too.
+        const std::string longer = (prefix + QString(digits + 1, QLatin1Char('D')) + suffix).toStdString();
+        for (std::string* text : {&fixture.session.meter.Lstart, &fixture.session.meter.Lend,
+                                  &fixture.session.meter.Label6, &fixture.session.meter.Label7})
+            *text = longer;
+        fixture.Window().ShowSession();
+        QCOMPARE(label->text(), QString::fromStdString(longer));
+        QVERIFY(metrics.horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(anchored());
     }
 
     void optionsShowTheirDefaults_data() {

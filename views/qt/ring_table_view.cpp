@@ -65,6 +65,21 @@ protected:
     }
 };
 
+// Whether a press at x starts a resize of a column rather than a press on a header cell: the header takes a
+// left-button press within its grip margin of a border between columns, or of the last column's right end,
+// as the start of a resize drag.
+bool StartsResize(const QHeaderView& header, const QMouseEvent& press) {
+    if (press.button() != Qt::LeftButton) return false;
+    const int x = press.position().toPoint().x();
+    const int column = header.logicalIndexAt(x);
+    if (column < 0) return false;
+    const int grip = header.style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, &header);
+    const int start = header.sectionViewportPosition(column);
+    const bool atLeftBorder = x < start + grip && header.visualIndex(column) > 0;
+    const bool atRightBorder = x > start + header.sectionSize(column) - grip;
+    return atLeftBorder || atRightBorder;
+}
+
 }  // namespace
 
 RingTableView::RingTableView(Session& session, QWidget* parent)
@@ -161,9 +176,9 @@ bool RingTableView::eventFilter(QObject* watched, QEvent* event) {
     if (watched != horizontalHeader()->viewport()) return QTableView::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
-            const int column =
-                horizontalHeader()->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (column >= 0) {
+            const auto& press = *static_cast<QMouseEvent*>(event);
+            const int column = horizontalHeader()->logicalIndexAt(press.position().toPoint());
+            if (column >= 0 && !StartsResize(*horizontalHeader(), press)) {
                 SortGrid(session_.table, column, RankByCollator);
                 Refresh();
             }

@@ -14,7 +14,7 @@ namespace tonvale {
 class RingTableModel;
 
 // The ring table: a view of the Session's grid with its header row, whole-row selection and the row colours.
-// A press on a header cell sorts by that column; opening the popup over a cell makes its row current.
+// A press on a header cell sorts by that column, a drag on a column border only resizes it; opening the popup over a cell makes its row current.
 class RingTableView final : public QTableView {
     Q_OBJECT
 public:
