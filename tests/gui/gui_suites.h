@@ -16,12 +16,14 @@ std::unique_ptr<QObject> MakeWindowStartTest();
 std::unique_ptr<QObject> MakeCommandFlowTest();
 std::unique_ptr<QObject> MakeAnalysisWindowTest();
 std::unique_ptr<QObject> MakeCompressWindowTest();
+std::unique_ptr<QObject> MakeWindowLayoutTest();
 
 inline std::vector<GuiSuite> GuiSuites() {
     return {{"WindowStart", MakeWindowStartTest},
             {"CommandFlow", MakeCommandFlowTest},
             {"AnalysisWindow", MakeAnalysisWindowTest},
-            {"CompressWindow", MakeCompressWindowTest}};
+            {"CompressWindow", MakeCompressWindowTest},
+            {"WindowLayout", MakeWindowLayoutTest}};
 }
 
 }  // namespace tonvale::testing

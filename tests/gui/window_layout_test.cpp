@@ -1,0 +1,139 @@
+// The window's fixed furniture: the menu bar, the table's popup, the table's columns and rows, the exit prompt.
+#include <algorithm>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/exit_prompt.h"
+#include "tests/gui/gui_suites.h"
+#include "tests/gui/window_fixture.h"
+#include "views/qt/ring_table_view.h"
+
+namespace tonvale::testing {
+namespace {
+
+// Each action's object name and caption, in order; a separator as "-".
+QStringList NamesAndCaptions(const QList<QAction*>& actions) {
+    QStringList items;
+    for (const QAction* action : actions)
+        items.append(action->isSeparator() ? QStringLiteral("-")
+                                           : action->objectName() + QLatin1Char(' ') + action->text());
+    return items;
+}
+
+class WindowLayoutTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menusHoldTheirItemsWithoutSubmenus_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("menu bar") << QStringLiteral("MainMenu1")
+                                  << QStringList{QStringLiteral("compress1 compress"),
+                                                 QStringLiteral("extract1 analize"), QStringLiteral("quit1 quit")};
+        QTest::newRow("popup") << QStringLiteral("PopupMenu1")
+                               << QStringList{QStringLiteral("celltoclipboard1 cell to clipboard"), QStringLiteral("-"),
+                                              QStringLiteral("savethis1 save this"),
+                                              QStringLiteral("saveall1 save all")};
+    }
+    void menusHoldTheirItemsWithoutSubmenus() {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        WindowFixture fixture;
+        fixture.Start();
+        auto* owner = fixture.Window().findChild<QWidget*>(menu);
+        QVERIFY(owner != nullptr);
+        const QList<QAction*> actions = owner->actions();
+        QCOMPARE(NamesAndCaptions(actions), items);
+        QVERIFY(std::none_of(actions.begin(), actions.end(), [](const QAction* action) { return action->menu(); }));
+    }
+
+    void tableColumnsHaveTheirWidthsAndRowsFifteenPixels() {
+        WindowFixture fixture;
+        fixture.session.options.MinNumRing = "10";
+        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 12)));
+        fixture.Start();
+        fixture.ClickMenu("extract1");
+        auto* table = fixture.Find<RingTableView>("RTable");
+        QCOMPARE(table->model()->rowCount(), 12);
+
+        const QList<int> widths = {18, 19, 98, 91, 92, 95, 64};
+        QList<int> shown;
+        for (int column = 0; column < table->model()->columnCount(); ++column) shown.append(table->columnWidth(column));
+        QCOMPARE(shown, widths);
+        QCOMPARE(table->horizontalHeader()->height(), 15);
+        for (int row = 0; row < table->model()->rowCount(); ++row) QCOMPARE(table->rowHeight(row), 15);
+    }
+
+    // A meter label stands at its place; where the face in use draws its widest text wider than the place, the
+    // label grows away from the edge its text is aligned to and keeps that edge.
+    void meterLabelsKeepTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("widest");
+        const auto row = [](const char* name, QRect place, bool right, const char* widest) {
+            QTest::newRow(name) << QString::fromLatin1(name) << place << right << QString::fromLatin1(widest);
+        };
+        row("Lstart", {425, 0, 36, 13}, true, "000000");
+        row("Lend", {425, 340, 36, 13}, true, "000000");
+        row("Label6", {417, 150, 44, 13}, false, "~000000");
+        row("Label7", {441, 165, 20, 13}, true, "[00]");
+    }
+    void meterLabelsKeepTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(bool, right);
+        QFETCH(QString, widest);
+        WindowFixture fixture;
+        fixture.Start();
+        auto* label = fixture.Window().findChild<QLabel*>(name);
+        QVERIFY(label != nullptr);
+        const QRect shown = label->geometry();
+        QCOMPARE(shown.top(), place.top());
+        QCOMPARE(shown.height(), place.height());
+        QCOMPARE(right ? shown.right() : shown.left(), right ? place.right() : place.left());
+        QCOMPARE(bool(label->alignment() & Qt::AlignRight), right);
+        QCOMPARE(shown.width(), std::max(place.width(), label->fontMetrics().horizontalAdvance(widest)));
+    }
+
+    void exitPromptHoldsItsLabelsAndButtonsInPlace() {
+        WindowFixture fixture;
+        fixture.Start();
+        auto* prompt = fixture.Find<ExitPrompt>("vkpExit");
+        const auto label = [prompt](const char* text) -> QLabel* {
+            for (QLabel* candidate : prompt->findChildren<QLabel*>())
+                if (candidate->text() == QString::fromLatin1(text)) return candidate;
+            return nullptr;
+        };
+        for (const char* text : {"?", "Do you want to", "open patch in V-Klay", "and close Tonvale?"})
+            QVERIFY2(label(text) != nullptr, text);
+        QCOMPARE(label("?")->geometry(), QRect(8, 8, 23, 44));
+        QCOMPARE(label("Do you want to")->pos(), QPoint(48, 8));
+        QCOMPARE(label("open patch in V-Klay")->pos(), QPoint(48, 24));
+        QCOMPARE(label("and close Tonvale?")->pos(), QPoint(48, 40));
+
+        auto* yes = prompt->findChild<QPushButton*>(QStringLiteral("Button1"));
+        auto* no = prompt->findChild<QPushButton*>(QStringLiteral("Button2"));
+        QVERIFY(yes != nullptr && no != nullptr);
+        QCOMPARE(yes->text(), QStringLiteral("yes"));
+        QCOMPARE(yes->geometry(), QRect(8, 64, 57, 20));
+        QCOMPARE(no->text(), QStringLiteral("no"));
+        QCOMPARE(no->geometry(), QRect(88, 64, 57, 20));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeWindowLayoutTest() {
+    return std::make_unique<WindowLayoutTest>();
+}
+
+}  // namespace tonvale::testing
+
+#include "window_layout_test.moc"
