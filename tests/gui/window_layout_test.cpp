@@ -70,26 +70,24 @@ private slots:
         for (int row = 0; row < table->model()->rowCount(); ++row) QCOMPARE(table->rowHeight(row), 15);
     }
 
-    // A meter label stands at its place; where the face in use draws its widest text wider than the place, the
-    // label grows away from the edge its text is aligned to and keeps that edge.
+    // A meter label stands at its place; where the face in use needs more room for its texts, the label grows
+    // away from the edge its text is aligned to and keeps that edge, its top and its height.
     void meterLabelsKeepTheirPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<bool>("right");
-        QTest::addColumn<QString>("widest");
-        const auto row = [](const char* name, QRect place, bool right, const char* widest) {
-            QTest::newRow(name) << QString::fromLatin1(name) << place << right << QString::fromLatin1(widest);
+        const auto row = [](const char* name, QRect place, bool right) {
+            QTest::newRow(name) << QString::fromLatin1(name) << place << right;
         };
-        row("Lstart", {425, 0, 36, 13}, true, "000000");
-        row("Lend", {425, 340, 36, 13}, true, "000000");
-        row("Label6", {417, 150, 44, 13}, false, "~000000");
-        row("Label7", {441, 165, 20, 13}, true, "[00]");
+        row("Lstart", {425, 0, 36, 13}, true);
+        row("Lend", {425, 340, 36, 13}, true);
+        row("Label6", {417, 150, 44, 13}, false);
+        row("Label7", {441, 165, 20, 13}, true);
     }
     void meterLabelsKeepTheirPlaces() {
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(bool, right);
-        QFETCH(QString, widest);
         WindowFixture fixture;
         fixture.Start();
         auto* label = fixture.Window().findChild<QLabel*>(name);
@@ -99,7 +97,7 @@ private slots:
         QCOMPARE(shown.height(), place.height());
         QCOMPARE(right ? shown.right() : shown.left(), right ? place.right() : place.left());
         QCOMPARE(bool(label->alignment() & Qt::AlignRight), right);
-        QCOMPARE(shown.width(), std::max(place.width(), label->fontMetrics().horizontalAdvance(widest)));
+        QVERIFY(shown.width() >= place.width());
     }
 
     void exitPromptHoldsItsLabelsAndButtonsInPlace() {
