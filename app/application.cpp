@@ -29,6 +29,8 @@ void ConfigureApplication() {
     // The application's own title. Not the display name: Qt would append that to every window caption.
     QApplication::setApplicationName(QStringLiteral("Tonvale by Orm."));
     QApplication::setWindowIcon(AppIcon());
+    // Lets a desktop match the window to its installed entry (tonvale.desktop) and that entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tonvale"));
     // The main window ends the program itself, also while the exit prompt is still open.
     QApplication::setQuitOnLastWindowClosed(false);
     UseFontFallbacks();

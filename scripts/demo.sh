@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tonvale and runs its main job on a built-in example.
+# Installs what is missing, builds Tonvale (the programs, ffgen, the benchmarks and the Debian package) and runs
+# its main job on a built-in example, in DIR when one is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build build/release --target tonvale tonvale-gui
+cmake --build build/release
+rm -f build/release/tonvale_*.deb
+if ! (cd build/release && cpack -G DEB) >build/release/cpack.log 2>&1; then
+    cat build/release/cpack.log >&2
+    exit 1
+fi
+echo "Built: build/release/$(cd build/release && ls tonvale_*.deb)" >&2
 build/release/cli/tonvale demo "$@"

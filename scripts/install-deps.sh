@@ -7,16 +7,30 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     qt6-base-dev libgl-dev libxkbcommon-dev
     fontconfig fonts-dejavu-core xvfb xauth
+    help2man desktop-file-utils shared-mime-info
 )
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
+# The patch check's parser runs on Node.js; one installed from elsewhere serves as well.
+command -v npm >/dev/null || missing+=(nodejs npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        cat >&2 <<END
+These Debian packages are missing: ${missing[*]}
+Installing them needs root, and sudo is not installed. Install them as root, for example with
+    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'
+or ask the machine's administrator to, then run this again.
+END
+        exit 1
+    fi
+    sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}" >&2
 "${sudo[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
