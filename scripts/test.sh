@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that includes and links point down the layers, then builds and runs every test twice: a debug build, and the asan preset
-# (AddressSanitizer and UndefinedBehaviorSanitizer). Warnings are errors here. The tests of what file permissions
-# refuse run as a user that permissions bind (scripts/test-unprivileged.sh), the others as the caller.
+# Installs what is missing, checks that includes and links point down the layers, then builds and runs every test
+# twice: a debug build, and the asan preset (AddressSanitizer and UndefinedBehaviorSanitizer). Warnings are errors
+# here. The tests of what file permissions refuse run as a user that permissions bind (scripts/test-unprivileged.sh),
+# the others as the caller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -50,12 +50,21 @@ TEST(SettingsTest, ReadsEachKeyByItsFixedPosition) {
         {"LogDup:1\r\nLogDup:0", false},  // the last line wins
         {"LogDup:0\nLogDup:1\n", true},
         {"garbage \x01\xFF line\nLogDup:1", true},
-        {"xLogDup:1", false},  // found, but position 8 holds ":"
+        {"xLogDup:1", false},        // found, but position 8 holds ":"
+        {"12345671LogDup:0", true},  // found after position 8, which holds a "1"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LoadFrom(dir, c.text).options.LogDup, c.logDup);
     }
+}
+
+TEST(SettingsTest, TextKeysAnywhereInALineTakeTheLineFromTheirFixedPosition) {
+    TempDir dir;
+    const Session session = LoadFrom(dir, "ab RITmin:55\n  FreeLen:777\nold AnalizePath:/ff/a.bin\n");
+    EXPECT_EQ(session.options.MinNumRing, "in:55");
+    EXPECT_EQ(session.options.FreeLen, "n:777");
+    EXPECT_EQ(session.openDialogFileName, "ath:/ff/a.bin");
 }
 
 TEST(SettingsTest, OneLineChangesOnlyItsOption) {
