@@ -194,21 +194,12 @@ void MainWindow::BuildPopup() {
 }
 
 void MainWindow::InitMainWindow() {
-    Guarded([this] { LoadSettings(session_); });
+    // The first step that fails ends the steps that can fail; the table header is written all the same.
+    const bool settingsLoaded = RunStep(CommandUi(), [this] { LoadSettings(session_); });
     WriteTableHeader(session_);
-    Guarded([this] { StartUpBlocks(session_); });
+    if (settingsLoaded) RunStep(CommandUi(), [this] { StartUpBlocks(session_); });
     options_->ShowOptions();
     ShowSession();
-}
-
-void MainWindow::Guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const IoError& e) {
-        CommandUi().ShowError(e.what());
-    } catch (const ConvertError& e) {
-        CommandUi().ShowError(e.what());
-    }
 }
 
 void MainWindow::Run(const std::function<Outcome(Session&, Ui&)>& command) {
@@ -295,7 +286,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (closed_) return;
     closed_ = true;
-    Guarded([this] { SaveSettings(session_); });
+    RunStep(CommandUi(), [this] { SaveSettings(session_); });
     prompt_->hide();
     // Closed while a command pumps: the settings are saved now, the program ends when the command returns.
     if (commandRunning_)

@@ -63,8 +63,6 @@ private:
     void ShowMeterLabels();
     void ShowProgress();
     void ShowPopupItems();
-    // Runs a step outside any command; an error it raises is shown like a command's.
-    void Guarded(const std::function<void()>& step);
 
     Session& session_;
     std::unique_ptr<QtUi> qtUi_;

@@ -12,6 +12,7 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console) {
     ApplyAnalysisFlags(args.flags, session.options);
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = DialogPath(args.image);
+    RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});
 
     const Outcome outcome = RunCommand(session, ui, Analyze);
     ui.EndProgress();

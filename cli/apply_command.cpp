@@ -2,10 +2,11 @@
 
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
+#include "cli/outputs.h"
 #include "core/errors.h"
+#include "core/file_io.h"
 #include "core/image.h"
 #include "core/paths.h"
-#include "core/text_file.h"
 #include "packer/patch_reader.h"
 
 namespace tonvale {
@@ -17,6 +18,7 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     std::error_code ec;
     if (outPath == imagePath || std::filesystem::equivalent(ToPath(outPath), ToPath(imagePath), ec))
         throw IoError(outPath, "is the image itself, which is never changed; name another output file");
+    RefuseOutputsOverInputs({outPath}, {patchPath});
 
     const Image image = Image::Load(ToPath(imagePath));
     const Image patch = Image::Load(ToPath(patchPath));
@@ -28,8 +30,8 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     } catch (const PatchError& e) {
         throw IoError(patchPath, e.what());
     }
-    ReplaceFile(ToPath(outPath),
-                std::string_view(reinterpret_cast<const char*>(patched.bytes.data()), patched.bytes.size()));
+    WriteWholeFile(ToPath(outPath),
+                   std::string_view(reinterpret_cast<const char*>(patched.bytes.data()), patched.bytes.size()));
     if (args.undo)
         console.out << "Undid " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
                     << " bytes written back, " << patched.bytesChanged << " changed, into " << outPath << '\n';

@@ -56,4 +56,11 @@ void CliUi::ShowError(const std::string& message) {
 // The window offers to open the patch and close; a command line has nothing to open it in.
 void CliUi::OfferOpenPatch(const std::string&) {}
 
+// The flags that set the options' texts.
+std::string CliUi::OptionName(const std::string& option) const {
+    if (option == "MinNumRing") return "--rit-min";
+    if (option == "FreeLen") return "--free-len";
+    return Ui::OptionName(option);
+}
+
 }  // namespace tonvale

@@ -24,6 +24,7 @@ public:
     void Pump() override;
     void ShowError(const std::string& message) override;
     void OfferOpenPatch(const std::string& patchPath) override;
+    [[nodiscard]] std::string OptionName(const std::string& option) const override;
 
     // Clears the progress bar, when one is drawn, so that what follows starts on a clean line.
     void EndProgress();

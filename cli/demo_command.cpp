@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/outputs.h"
 #include "core/errors.h"
+#include "core/file_io.h"
 #include "core/image.h"
 #include "core/number_text.h"
 #include "core/paths.h"
@@ -106,7 +107,7 @@ int RunDemo(const DemoArgs& args, const Console& console) {
 
     const std::string imagePath = JoinPath(dir, "fullflash.bin");
     const std::vector<std::uint8_t> image = ffgen::RealisticImage().bytes;
-    ReplaceFile(ToPath(imagePath), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    WriteWholeFile(ToPath(imagePath), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
     out << "\n== made the synthetic image " << imagePath << '\n';
 
     Session first = NewSession();

@@ -42,6 +42,7 @@ int RunExtract(const ExtractArgs& args, const Console& console) {
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = DialogPath(args.image);
     ui.folder = DialogPath(args.to);
+    RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});
 
     Outcome outcome = RunCommand(session, ui, Analyze);
     if (outcome == Outcome::Done)

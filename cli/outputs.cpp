@@ -2,6 +2,7 @@
 
 #include "cli/cli_paths.h"
 #include "core/errors.h"
+#include "core/file_io.h"
 #include "core/paths.h"
 #include "core/text_file.h"
 
@@ -52,6 +53,16 @@ ResultFiles DialogPaths(const ResultFiles& files) {
     return {files.table.empty() ? "" : DialogPath(files.table), files.saveLog.empty() ? "" : DialogPath(files.saveLog)};
 }
 
+void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].empty()) continue;
+        for (const std::string& input : inputs) RefuseOutputOverInput(ToPath(outputs[i]), ToPath(input));
+        for (std::size_t j = 0; j < i; ++j)
+            if (outputs[j] == outputs[i] || SameFile(ToPath(outputs[j]), ToPath(outputs[i])))
+                throw IoError(outputs[i], "is also named for another output of this command; name two different files");
+    }
+}
+
 int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& files, const Console& console) {
     console.out << session.log.Text("\n") << std::flush;
     int code = ExitCodeOf(outcome);
@@ -64,7 +75,7 @@ int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& fi
             code = 2;
         }
     };
-    write(files.table, [&](const auto& path) { ReplaceFile(path, TableText(session.table)); });
+    write(files.table, [&](const auto& path) { WriteWholeFile(path, TableText(session.table)); });
     write(files.saveLog, [&](const auto& path) { WriteTextFile(path, session.log.Lines()); });
     return code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "core/command.h"
@@ -22,6 +23,10 @@ void ApplyAnalysisFlags(const AnalysisFlags& flags, Options& options);
 
 // The result files with absolute paths, so that a later change of the current directory does not move them.
 [[nodiscard]] ResultFiles DialogPaths(const ResultFiles& files);
+
+// Refuses, before anything is written, an output that is the same file as an input or as another output.
+// Empty paths stand for files not wanted.
+void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
 // Ends a command: the log to stdout, then the result files from the state reached. Returns the exit code of
 // the outcome, or 2 when a result file cannot be written.

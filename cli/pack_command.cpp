@@ -2,7 +2,10 @@
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/paths.h"
 #include "packer/compress.h"
+#include "packer/free_ini.h"
+#include "packer/patch_writer.h"
 
 namespace tonvale {
 
@@ -12,6 +15,8 @@ int RunPack(const PackArgs& args, const Console& console) {
     const std::string ringFile = DialogPath(args.ringFile);
     const std::string workDir = DialogPath(args.workDir.empty() ? "." : args.workDir);
     const ResultFiles files = DialogPaths({args.table, ""});
+    RefuseOutputsOverInputs({JoinPath(workDir, kPatchFileName), files.table},
+                            {ringFile, JoinPath(workDir, kFreeIniFileName)});
     const CurrentDirScope inWorkDir(workDir);
 
     Session session = NewSession();

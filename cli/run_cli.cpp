@@ -13,6 +13,7 @@
 #endif
 
 #include "cli/commands.h"
+#include "core/command.h"
 
 namespace tonvale {
 namespace {
@@ -49,6 +50,16 @@ std::string RingNumberCheck(std::string& text) {
     return {};
 }
 
+// An empty path names no file: a flag given one would otherwise be taken as not given.
+const CLI::Validator& NotEmpty() {
+    static const CLI::Validator check(
+        [](const std::string& text) {
+            return text.empty() ? std::string("an empty path names no file") : std::string();
+        },
+        "");
+    return check;
+}
+
 const CLI::Validator& ExistingDir() {
     static const CLI::Validator check = CLI::ExistingDirectory.description("");
     return check;
@@ -71,9 +82,11 @@ void AddAnalysisFlags(CLI::App& command, AnalysisFlags& flags, ResultFiles& file
     command.add_flag("--filter", flags.filter, "\"Filter table\" checked");
     command
         .add_option("--table", files.table, "write the ring table: header row first, 7 cells TAB-separated, LF, UTF-8")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(NotEmpty());
     command.add_option("--save-log", files.saveLog, "write the log as a free-blocks file (CR LF line ends)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(NotEmpty());
 }
 
 CLI::App* AddAnalyze(CLI::App& app, AnalyzeArgs& args) {
@@ -124,7 +137,8 @@ CLI::App* AddPack(CLI::App& app, PackArgs& args) {
     command->add_flag("--fill-free", args.fillFree, "\"Fill free space by 0xFF\" checked");
     command->add_flag("--log-dup", args.logDup, "\"Log duplicates\" checked");
     command->add_option("--table", args.table, "write the ring table after the packing run, as for analyze")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(NotEmpty());
     return command;
 }
 
@@ -209,8 +223,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int code = 2;
     try {
         code = Run(args, console);
-    } catch (const std::exception& e) {
-        err << "tonvale: " << e.what() << '\n';
+    } catch (...) {
+        err << "tonvale: " << FailureMessage(std::current_exception()) << '\n';
     }
     // The log is the command's result: when it could not be written, the run did not succeed.
     if (!out.flush()) {

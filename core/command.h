@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <string>
 
 #include "core/session.h"
 #include "core/ui.h"
@@ -15,8 +17,18 @@ enum class Outcome {
     Failed,     // an error ended it; the front end was shown the message
 };
 
-// Runs a command at the boundary where its errors are caught: an IoError or ConvertError is shown through
-// the Ui and the shell returns to idle, keeping what the command had already done.
+// The message for a failure: the error's own text, which names the file or the value (an option's text with the
+// option's name as the front end shows it), or a plain description for failures that carry none.
+[[nodiscard]] std::string FailureMessage(const std::exception_ptr& error, const Ui& ui);
+[[nodiscard]] std::string FailureMessage(const std::exception_ptr& error);
+
+// Runs a step outside the commands (a start-up or closing step); any failure is shown through the Ui. False when
+// the step failed.
+bool RunStep(Ui& ui, const std::function<void()>& step);
+
+// Runs a command at the boundary where its errors are caught: any failure is shown through the Ui and the shell
+// returns to idle, keeping what the command had already done. The files the command reads are its inputs, which
+// no output may overwrite while it runs.
 Outcome RunCommand(Session& session, Ui& ui, const std::function<Outcome(Session&, Ui&)>& command);
 
 }  // namespace tonvale

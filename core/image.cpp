@@ -1,32 +1,14 @@
 #include "core/image.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <system_error>
+#include <string>
 
 #include "core/errors.h"
+#include "core/file_io.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 
 namespace tonvale {
-namespace {
-
-// Opens a file for reading, or throws IoError with the reason the platform gives.
-std::ifstream OpenForReading(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw IoError(ToText(path), "is a directory, not a file");
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        throw IoError(ToText(path), error != 0 ? std::strerror(error) : "cannot be opened for reading");
-    }
-    return file;
-}
-
-}  // namespace
 
 Image::Image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, std::string name)
     : bytes_(std::move(bytes)), size_(size), name_(std::move(name)) {}
@@ -37,25 +19,22 @@ Image::Image(std::vector<std::uint8_t> bytes, std::string name)
 }
 
 std::int64_t Image::FileSize(const std::filesystem::path& path) {
-    std::ifstream file = OpenForReading(path);
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) throw IoError(ToText(path), "cannot tell its size");
-    return size;
+    return InputFile(path).Size();
 }
 
 Image Image::Load(const std::filesystem::path& path) {
-    std::ifstream file = OpenForReading(path);
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) throw IoError(ToText(path), "cannot tell its size");
-    file.seekg(0);
+    InputFile file(path);
+    const std::int64_t size = file.Size();
+    if (size > kMaxImageSize)
+        throw IoError(ToText(path), "holds " + std::to_string(size) + " bytes, more than the " +
+                                        std::to_string(kMaxImageSize) + " bytes an image may have");
     auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.get()), size);
-    if (file.gcount() != size) throw IoError(ToText(path), "read failed");
+    const std::size_t got = file.Read(bytes.get(), static_cast<std::size_t>(size));
+    if (got != static_cast<std::size_t>(size))
+        throw IoError(ToText(path), "ended after " + std::to_string(got) + " of its " + std::to_string(size) +
+                                        " bytes while it was read");
     return Image(std::move(bytes), static_cast<std::size_t>(size), ToText(path));
 }
-
 std::span<const std::uint8_t> Image::Slice(std::int64_t offset, std::int64_t count) const {
     if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset)
         throw IoError(name_, "read of " + std::to_string(count) + " bytes at offset " + Hex6(offset) +

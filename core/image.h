@@ -13,10 +13,14 @@ namespace tonvale {
 // where a positioned read of the file would fail.
 class Image {
 public:
-    // Reads the whole file. Throws IoError (naming the file) when it is missing, a directory or unreadable.
+    // Far above any FullFlash image; a larger file is refused before it is read.
+    static constexpr std::int64_t kMaxImageSize = std::int64_t{1} << 30;
+
+    // Reads the whole file. Throws IoError (naming the file) when it is missing, not a regular file, unreadable
+    // or larger than kMaxImageSize.
     static Image Load(const std::filesystem::path& path);
 
-    // The size of a file without reading it; throws IoError like Load.
+    // The size of a regular file without reading it; throws IoError like Load.
     static std::int64_t FileSize(const std::filesystem::path& path);
 
     Image(std::vector<std::uint8_t> bytes, std::string name);

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/paths.h"
@@ -9,6 +10,7 @@ namespace tonvale {
 namespace {
 
 constexpr std::string_view kFileName = "Tonvale.ini";
+constexpr std::int64_t kMaxFileSize = 1 << 20;  // a dozen short lines are written
 
 // A key and the option it stores. The value is read at the fixed position right after the key, counted from
 // the start of the line, wherever in the line the key was found.
@@ -63,7 +65,7 @@ void LoadSettings(Session& session) {
     if (session.WorkDir.empty()) session.WorkDir = CurrentDirText();
     session.SettingsPath = JoinPath(session.WorkDir, kFileName);
 
-    const auto lines = ReadTextLines(ToPath(session.SettingsPath));
+    const auto lines = ReadTextLines(ToPath(session.SettingsPath), kMaxFileSize);
     if (!lines) return;
     Options& options = session.options;
     for (const std::string& line : *lines) {

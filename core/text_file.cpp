@@ -1,23 +1,12 @@
 #include "core/text_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
-#include "core/errors.h"
-#include "core/paths.h"
+#include "core/file_io.h"
 
 namespace tonvale {
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw IoError(ToText(path), "read failed");
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path, std::int64_t limit) {
+    if (IsAbsentInput(path)) return std::nullopt;
+    const std::string text = ReadFileText(path, limit);
 
     std::vector<std::string> lines;
     std::size_t begin = 0;
@@ -39,34 +28,7 @@ void WriteTextFile(const std::filesystem::path& path, const std::vector<std::str
         bytes += line;
         bytes += "\r\n";
     }
-    ReplaceFile(path, bytes);
-}
-
-void ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        errno = 0;
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            const int error = errno;
-            throw IoError(ToText(path), error != 0 ? std::strerror(error) : "cannot be created");
-        }
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw IoError(ToText(path), "write failed");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw IoError(ToText(path), ec.message());
-    }
+    WriteWholeFile(path, bytes);
 }
 
 }  // namespace tonvale

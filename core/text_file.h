@@ -1,23 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tonvale {
 
 // The lines of a text file without their line ends (CR LF or LF), each of any length. A file that ends
-// without a line end still gives its last line; an empty file gives one empty line. Nothing when the file
-// cannot be opened (missing, a directory, access refused); IoError when reading it fails.
-[[nodiscard]] std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
+// without a line end still gives its last line; an empty file gives one empty line. Nothing when there is no
+// file to read (missing, a directory, access refused); IoError when it is not a regular file, holds more than
+// limit bytes, or reading it fails.
+[[nodiscard]] std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path,
+                                                                    std::int64_t limit);
 
-// Writes the lines, each ended by CR LF, replacing the file as a whole (see ReplaceFile).
+// Writes the lines, each ended by CR LF, as the whole file (see WriteWholeFile).
 void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
-
-// Writes bytes to a temporary file beside path and renames it into place, so that a failure leaves the old
-// file as it was and never a half-written one. Throws IoError naming path.
-void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tonvale

@@ -23,6 +23,8 @@ public:
     virtual void ShowError(const std::string& message) = 0;
     // After a patch was written: offer to open it with its associated program and close.
     virtual void OfferOpenPatch(const std::string& patchPath) = 0;
+    // How the front end names an option (its field name in Options) in an error: the window names its box.
+    [[nodiscard]] virtual std::string OptionName(const std::string& option) const;
 };
 
 }  // namespace tonvale

@@ -1,12 +1,8 @@
 #include "extract/extract_rings.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string_view>
-#include <system_error>
 
-#include "core/errors.h"
+#include "core/file_io.h"
 #include "core/image.h"
 #include "core/number_text.h"
 #include "core/paths.h"
@@ -22,30 +18,6 @@ constexpr int kRitColumn = 3;
 std::string_view CurrentNumberCell(const Grid& table) {
     if (table.currentRow < 0 || table.currentRow >= table.RowCount()) return {};
     return table.Cell(kNumberColumn, table.currentRow);
-}
-
-std::string Reason(int error, const char* otherwise) {
-    return error != 0 ? std::strerror(error) : otherwise;
-}
-
-// Writes one ring file, replacing a file of that name. The old file is deleted, not written over: a link there
-// gets a file of its own instead of the new bytes going to whatever it points at. A folder in the way is kept
-// and fails below. A write that fails removes what it left, so that no ring file is ever cut short.
-void WriteRingFile(const std::string& name, std::span<const std::uint8_t> data) {
-    const std::filesystem::path path = ToPath(name);
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored)))
-        std::filesystem::remove(path, ignored);
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw IoError(name, Reason(errno, "cannot be created"));
-    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    file.close();
-    if (!file) {
-        const int error = errno;
-        std::filesystem::remove(path, ignored);
-        throw IoError(name, Reason(error, "write failed"));
-    }
 }
 
 }  // namespace
@@ -71,7 +43,8 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
         const ring& r = session.RingList.at(static_cast<std::size_t>(i));
         // The bytes are taken before the file is touched: data outside the image leaves an older file as it was.
         const auto data = r.size > 0 ? image.Slice(r.offset, r.size) : std::span<const std::uint8_t>();
-        WriteRingFile(RingFileName(dir, mask, r), data);
+        WriteWholeFile(ToPath(RingFileName(dir, mask, r)),
+                       std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), AtLink::ReplaceLink);
         bytes += static_cast<std::int64_t>(data.size());
     }
 

@@ -41,6 +41,14 @@ std::optional<std::uint8_t> TypeOf(std::string_view letters, std::int32_t base) 
     return std::nullopt;
 }
 
+// The two hex digits of a ring file's name at at; a name whose digits are not hex ends the command, naming the file.
+std::int32_t NumberInName(const std::string& path, std::size_t at) {
+    const std::string digits = path.substr(at, 2);
+    const auto number = TryHexToInt(digits);
+    if (!number) throw ConvertError::In(path, digits);
+    return *number;
+}
+
 std::string_view AllButLast(std::string_view text, std::size_t count) {
     return text.substr(0, text.size() > count ? text.size() - count : 0);
 }
@@ -61,13 +69,13 @@ std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::strin
         if (size == 0 && letters != "rit") continue;
         const auto type = TypeOf(letters, base);
         if (!type) continue;
-        const std::int32_t number = HexToInt(std::string_view(path).substr(length - 9, 2));
+        const std::int32_t number = NumberInName(path, length - 9);
         if (number >= NUM || taken[static_cast<std::size_t>(number)]) continue;
 
         taken[static_cast<std::size_t>(number)] = true;
         ring r;
         r.num = static_cast<std::uint8_t>(number);
-        r.id = static_cast<std::uint8_t>(HexToInt(std::string_view(path).substr(length - 6, 2)));
+        r.id = static_cast<std::uint8_t>(NumberInName(path, length - 6));
         r.type = *type;
         r.offset = UNPLACED;
         r.size = static_cast<std::int32_t>(size);

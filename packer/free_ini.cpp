@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/errors.h"
 #include "core/meter.h"
 #include "core/number_text.h"
 #include "core/paths.h"
@@ -12,7 +13,9 @@
 namespace tonvale {
 namespace {
 
-constexpr std::string_view kFileName = "free.ini";
+// An analysis log of the largest image lists some thousand blocks; files beyond these limits are not free-blocks files.
+constexpr std::int64_t kMaxFileSize = 16 << 20;
+constexpr std::size_t kMaxLines = 200'000;
 constexpr std::size_t kReadWidth = 60;  // the rest of a longer line is skipped
 constexpr std::size_t kShortLine = 4;   // lines of at most this length are ignored
 constexpr std::size_t kKeyZone = 6;     // keys and comment marks count only within these first characters
@@ -100,14 +103,17 @@ FreeIniText ParseFreeIni(const std::vector<std::string>& lines) {
 }
 
 FreeIniRead ReadFreeIni(const std::string& workDir, Log& log) {
-    const std::string path = JoinPath(workDir, kFileName);
-    const auto lines = ReadTextLines(ToPath(path));
+    const std::string path = JoinPath(workDir, kFreeIniFileName);
+    const auto lines = ReadTextLines(ToPath(path), kMaxFileSize);
     if (!lines) {
         log.Add("File with free blocks " + path +
                 " not found! Plz rename right ini from distributive to \"free.ini\". Or analize your FF and "
                 "save text as free.ini.");
         return {};
     }
+    if (lines->size() > kMaxLines)
+        throw IoError(path, "has " + std::to_string(lines->size()) + " lines, more than the " +
+                                std::to_string(kMaxLines) + " a free-blocks file may have; it was not read");
     log.Add(path + " found:");
 
     FreeIniText text = ParseFreeIni(*lines);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/log.h"
@@ -9,6 +10,8 @@
 #include "core/session.h"
 
 namespace tonvale {
+
+inline constexpr std::string_view kFreeIniFileName = "free.ini";
 
 // The five values of the free-blocks file.
 struct FreeIni {

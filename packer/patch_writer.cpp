@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "core/file_io.h"
 #include "core/maker.h"
 #include "core/paths.h"
-#include "core/text_file.h"
 
 namespace tonvale {
 namespace {
@@ -114,7 +114,7 @@ std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<cons
 
 void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
                 std::span<const std::uint8_t> newRit, std::vector<blo>& blocks) {
-    ReplaceFile(ToPath(path), PatchText(ringDir, RIT, newRit, blocks));
+    WriteWholeFile(ToPath(path), PatchText(ringDir, RIT, newRit, blocks));
     for (blo& block : blocks) {
         block.start += static_cast<std::int32_t>(LineCount(block.data.size()) * kBytesPerLine);
         block.data.clear();

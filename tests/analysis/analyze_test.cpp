@@ -162,14 +162,17 @@ TEST_F(AnalyzeCommandTest, NumberOptionsThatCannotBeUsedEndTheCommand) {
         const char* lastLine;
     };
     const Case cases[] = {
-        {"MinNumRing not a number", &Options::MinNumRing, "1OO", "'1OO' is not a valid integer value",
-         ";Searching RITs..."},
+        {"MinNumRing not a number", &Options::MinNumRing, "1OO",
+         "the \"Search for RITs with more than\" box: '1OO' is not a valid integer value", ";Searching RITs..."},
         {"MinNumRing negative", &Options::MinNumRing, "-100",
-         "'-100' cannot be the least number of rings of a RIT: it is negative", ";Searching RITs..."},
-        {"FreeLen not a number", &Options::FreeLen, "16 160", "'16 160' is not a valid integer value",
-         ";(!May be on FFS_A or EEPROM!)"},
+         "the \"Search for RITs with more than\" box: '-100' cannot be the least number of rings of a RIT: it is "
+         "negative",
+         ";Searching RITs..."},
+        {"FreeLen not a number", &Options::FreeLen, "16 160",
+         "the \"at least ... bytes\" box: '16 160' is not a valid integer value", ";(!May be on FFS_A or EEPROM!)"},
         {"FreeLen negative", &Options::FreeLen, "-16160",
-         "'-16160' cannot be the least length of a free block: it is negative", ";(!May be on FFS_A or EEPROM!)"},
+         "the \"at least ... bytes\" box: '-16160' cannot be the least length of a free block: it is negative",
+         ";(!May be on FFS_A or EEPROM!)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +191,7 @@ TEST_F(AnalyzeCommandTest, NumberOptionsThatCannotBeUsedEndTheCommand) {
 TEST_F(AnalyzeCommandTest, EditOfMinNumRingDuringTheSearchIsUsedAtOnce) {
     ui.onPump = [this] { session.options.MinNumRing = "many"; };
     EXPECT_EQ(Analyze(SmallImage()), Outcome::Failed);
-    EXPECT_EQ(ui.errors, Texts{"'many' is not a valid integer value"});
+    EXPECT_EQ(ui.errors, Texts{"the \"Search for RITs with more than\" box: 'many' is not a valid integer value"});
 }
 
 TEST_F(AnalyzeCommandTest, SavedLogOfThePresetNamesWhatThePackerReads) {
@@ -196,7 +199,7 @@ TEST_F(AnalyzeCommandTest, SavedLogOfThePresetNamesWhatThePackerReads) {
     session.options.SearchFree = true;
     ASSERT_EQ(Analyze(preset.bytes), Outcome::Done);
     WriteTextFile(dir / "free.ini", Lines());
-    const auto saved = ReadTextLines(dir / "free.ini");
+    const auto saved = ReadTextLines(dir / "free.ini", 1 << 20);
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, Lines());
 

@@ -148,7 +148,7 @@ TEST(Cli, AValueThatIsNotANumberEndsTheAnalysis) {
     ffgen::ImageBuilder().Signature().WriteTo(dir / "ff.bin");
     const TonvaleRun run = RunTonvale({"analyze", "ff.bin", "--rit-min", "abc"}, dir.Path());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "tonvale: 'abc' is not a valid integer value\n");
+    EXPECT_EQ(run.err, "tonvale: --rit-min: 'abc' is not a valid integer value\n");
     EXPECT_EQ(run.out, ";C65 \n;Searching RITs...\n");  // the log as far as the command got
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "core/paths.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace tonvale {
@@ -128,10 +130,16 @@ TEST(SettingsTest, ClearedWorkDirStillSavesToThePinnedFile) {
 TEST(SettingsTest, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     Session session = LoadFrom(dir, "LogDup:1\r\n");
-    std::filesystem::create_directory(dir / "Tonvale.ini.tmp");  // the temporary file cannot be made
     session.options.LogDup = false;
-    EXPECT_THROW(SaveSettings(session), IoError);
+    try {
+        const testing::FileSizeLimit full(20);  // the new file does not fit, as on a full disk
+        SaveSettings(session);
+        ADD_FAILURE() << "saved";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.what(), ToText(dir / "Tonvale.ini") + ": File too large");
+    }
     EXPECT_EQ(ReadFileBytes(dir / "Tonvale.ini"), "LogDup:1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary file left
 }
 
 }  // namespace

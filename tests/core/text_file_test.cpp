@@ -27,14 +27,14 @@ TEST(TextFileTest, ReadsLinesWithEitherLineEnd) {
     for (const auto& [bytes, lines] : cases) {
         SCOPED_TRACE(bytes.substr(0, 20));
         WriteFileBytes(dir / "t.ini", bytes);
-        EXPECT_EQ(ReadTextLines(dir / "t.ini"), lines);
+        EXPECT_EQ(ReadTextLines(dir / "t.ini", 1 << 20), lines);
     }
 }
 
 TEST(TextFileTest, MissingFileOrFolderGivesNothing) {
     TempDir dir;
-    EXPECT_EQ(ReadTextLines(dir / "none.ini"), std::nullopt);
-    EXPECT_EQ(ReadTextLines(dir.Path()), std::nullopt);
+    EXPECT_EQ(ReadTextLines(dir / "none.ini", 1), std::nullopt);
+    EXPECT_EQ(ReadTextLines(dir.Path(), 1), std::nullopt);
 }
 
 TEST(TextFileTest, WritesCrLfAndReplacesWhole) {
@@ -42,7 +42,7 @@ TEST(TextFileTest, WritesCrLfAndReplacesWhole) {
     WriteFileBytes(dir / "t.ini", "old content that is longer\n");
     WriteTextFile(dir / "t.ini", {"one", "", "two"});
     EXPECT_EQ(ReadFileBytes(dir / "t.ini"), "one\r\n\r\ntwo\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "t.ini.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary file left
 }
 
 TEST(TextFileTest, FailedReplaceKeepsWhatWasThere) {
@@ -51,7 +51,7 @@ TEST(TextFileTest, FailedReplaceKeepsWhatWasThere) {
     WriteFileBytes(dir / "taken" / "inside", "kept");
     EXPECT_THROW(WriteTextFile(dir / "taken", {"new"}), IoError);
     EXPECT_EQ(ReadFileBytes(dir / "taken" / "inside"), "kept");
-    EXPECT_FALSE(std::filesystem::exists(dir / "taken.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     EXPECT_THROW(WriteTextFile(dir / "no" / "such" / "folder.ini", {"x"}), IoError);
 }
 

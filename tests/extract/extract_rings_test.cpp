@@ -1,13 +1,10 @@
 #include "extract/extract_rings.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
@@ -15,6 +12,7 @@
 namespace tonvale {
 namespace {
 
+using ::tonvale::testing::FileSizeLimit;
 using ::tonvale::testing::ReadFileBytes;
 using ::tonvale::testing::ScriptedUi;
 using ::tonvale::testing::TempDir;
@@ -239,35 +237,16 @@ TEST_F(ExtractTest, AnEmptyFolderInTheWayIsNotTakenForAnOldFile) {
     EXPECT_TRUE(Idle(session));
 }
 
-TEST_F(ExtractTest, AFolderThatCannotBeWrittenNamesTheFile) {
+TEST_F(ExtractTest, AFolderThatCannotBeWrittenNamesTheFolderAndTheFile) {
     SetRings({Ring(0x00, 0x10, 0, 0x100000, 40)});
     const fs::path gone = work / "gone";  // chosen, then removed before the files were written
     EXPECT_EQ(Run(SaveAll, gone), Outcome::Failed);
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0], ToText(gone / "C65_00_10.srt") + ": No such file or directory");
+    EXPECT_EQ(ui.errors[0],
+              ToText(gone) + ": cannot create a file for C65_00_10.srt in this folder: No such file or directory");
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(Idle(session));
 }
-
-// While it lives, files cannot grow past a few bytes: writes beyond fail as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int);
-};
 
 TEST_F(ExtractTest, AFailedWriteLeavesNoFileCutShort) {
     SetRings({Ring(0x00, 0x10, 0, 0x100000, 40), Ring(0x01, 0x20, 8, 0x100100, 60)});

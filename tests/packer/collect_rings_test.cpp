@@ -189,7 +189,7 @@ TEST_F(CollectRingsTest, NumberThatIsNoHexIsAnError) {
         Collect("C65_00_01.srt");
         FAIL() << "no error";
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'$ZZ' is not a valid integer value");
+        EXPECT_EQ(e.what(), ToText(dir / "C65_ZZ_01.srt") + ": 'ZZ' is not a valid integer value");
     }
 }
 

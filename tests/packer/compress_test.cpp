@@ -13,6 +13,7 @@
 #include "packer/pack_report.h"
 #include "packer/patch_writer.h"
 #include "tests/packer/pack_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace tonvale {
 namespace {
@@ -338,10 +339,13 @@ TEST_F(CompressTest, RingFileRemovedDuringTheRunIsAnErrorAndWritesNothing) {
 TEST_F(CompressTest, FailedPatchWriteKeepsTheOldPatch) {
     WriteFreeIni(kGoodIni);
     testing::WriteFileBytes(PatchPath(), "old patch");
-    std::filesystem::create_directory(dir / "ring_package.vkp.tmp");  // the new patch cannot be made
-    EXPECT_EQ(Pack(ffgen::RingSet().Ring(0x00, 0x01, "srt", 40), 0x00), Outcome::Failed);
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0].rfind(ToText(PatchPath()) + ": ", 0), 0u) << ui.errors[0];
+    Outcome outcome;
+    {
+        const testing::FileSizeLimit full(200);  // the new patch does not fit, as on a full disk
+        outcome = Pack(ffgen::RingSet().Ring(0x00, 0x01, "srt", 40), 0x00);
+    }
+    EXPECT_EQ(outcome, Outcome::Failed);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{ToText(PatchPath()) + ": File too large"});
     EXPECT_EQ(Patch(), "old patch");
     EXPECT_TRUE(ui.offeredPatches.empty());
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tonvale {
+
+// Every file the program reads or writes goes through here. Inputs are regular files only (links followed), so
+// a FIFO or a device never blocks a read or feeds it without end. Outputs replace a regular file as a whole
+// through a temporary file of their own, or are written into when they are a FIFO, a device or a terminal.
+// Every failure is an IoError "file: why" with the system's reason.
+
+// A regular file open for reading.
+class InputFile {
+public:
+    // Throws IoError when path is missing, unreadable, or not a regular file after following links.
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The size the file system gives; files such as those under /proc give 0 and are read to their end.
+    [[nodiscard]] std::int64_t Size() const { return size_; }
+    // Reads up to count bytes into out, fewer only at the end of the file; returns how many.
+    std::size_t Read(std::uint8_t* out, std::size_t count);
+    // Reads to the end of the file; throws IoError when it holds more than limit bytes.
+    [[nodiscard]] std::vector<std::uint8_t> ReadAll(std::int64_t limit);
+
+private:
+    std::string name_;
+    std::int64_t size_ = 0;
+#ifdef _WIN32
+    struct Stream;
+    Stream* stream_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// The whole text of a regular file, at most limit bytes (IoError beyond).
+[[nodiscard]] std::string ReadFileText(const std::filesystem::path& path, std::int64_t limit);
+
+// What ReadTextLines and the start-up steps treat as "no file here": missing, a directory, or access refused.
+[[nodiscard]] bool IsAbsentInput(const std::filesystem::path& path);
+
+// What WriteWholeFile does with a symbolic link at the path.
+enum class AtLink {
+    WriteTarget,  // the file the user named: its target is replaced and the link stays
+    ReplaceLink,  // a name the program made in a folder: the link itself is replaced by the file, so that a link
+                  // found there never sends the bytes elsewhere
+};
+
+// Writes bytes as the whole content of path. A regular file (or none) is replaced through a new temporary file
+// beside it, created exclusively and renamed into place; it is removed on any error and when the process is
+// ended by SIGINT or SIGTERM, so the old file stays whole. A FIFO, a device, a terminal or the process's own
+// standard output is written into, never replaced. Refused when path is an input of the running command (see
+// CommandFiles).
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, AtLink atLink = AtLink::WriteTarget);
+
+// Whether two paths name the same existing file (hard links and symbolic links included).
+[[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Throws IoError naming output when it is the same file as input, before anything is written.
+void RefuseOutputOverInput(const std::filesystem::path& output, const std::filesystem::path& input);
+
+// While one is alive, every file opened for reading is remembered as an input of the running command, and
+// WriteWholeFile refuses to write over any of them. Scopes nest; the outermost one starts with no inputs.
+class CommandFiles {
+public:
+    CommandFiles();
+    ~CommandFiles();
+    CommandFiles(const CommandFiles&) = delete;
+    CommandFiles& operator=(const CommandFiles&) = delete;
+};
+
+// Holds a folder for one run at a time: a second run (another process) that asks for it gets an IoError naming
+// the folder instead of racing the first one over the same files. Released when destroyed.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+#ifndef _WIN32
+    int fd_ = -1;
+#endif
+};
+
+}  // namespace tonvale

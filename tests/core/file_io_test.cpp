@@ -1,0 +1,190 @@
+#include "core/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "core/errors.h"
+#include "core/paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace tonvale {
+namespace {
+
+namespace fs = std::filesystem;
+using ::tonvale::testing::ReadFileBytes;
+using ::tonvale::testing::TempDir;
+using ::tonvale::testing::WriteFileBytes;
+
+std::string ReadError(const fs::path& path) {
+    try {
+        (void)ReadFileText(path, 1 << 20);
+    } catch (const IoError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+std::string WriteError(const fs::path& path, std::string_view bytes) {
+    try {
+        WriteWholeFile(path, bytes);
+    } catch (const IoError& e) {
+        return e.what();
+    }
+    return "written";
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileIoTest, InputsMustBeRegularFilesAndAreRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "fifo", dir / "to-fifo");
+    WriteFileBytes(dir / "big", std::string(101, 'x'));
+    const std::string d = ToText(dir.Path());
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "fifo", d + "/fifo: is a FIFO (a named pipe), not a regular file"},
+        {dir / "to-fifo", d + "/to-fifo: is a FIFO (a named pipe), not a regular file"},
+        {"/dev/zero", "/dev/zero: is a device, not a regular file"},
+        {dir.Path(), d + ": is a directory, not a file"},
+        {dir / "none", d + "/none: No such file or directory"},
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [path, message] : cases) EXPECT_EQ(ReadError(path), message);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    try {
+        (void)ReadFileText(dir / "big", 100);
+        ADD_FAILURE() << "read";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  d + "/big: holds more than 100 bytes, more than any file of its kind; it was not read");
+    }
+    EXPECT_EQ(ReadFileText(dir / "big", 101).size(), 101u);
+}
+
+TEST(FileIoTest, AReadErrorAfterOpeningNamesTheFileAndTheReason) {
+    TempDir dir;
+    fs::create_symlink("/proc/self/mem", dir / "failing.ini");  // opens, then every read fails with EIO
+    EXPECT_EQ(ReadError(dir / "failing.ini"), ToText(dir / "failing.ini") + ": Input/output error");
+}
+
+TEST(FileIoTest, ReplacesThroughAUniqueTemporaryFileAndLeavesNothingElse) {
+    TempDir dir;
+    WriteFileBytes(dir / "out.txt", "old");
+    fs::permissions(dir / "out.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A link planted at the old fixed temporary name is never written through.
+    WriteFileBytes(dir / "victim", "mine");
+    fs::create_symlink(dir / "victim", dir / "out.txt.tmp");
+    WriteWholeFile(dir / "out.txt", "new");
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "new");
+    EXPECT_EQ(ReadFileBytes(dir / "victim"), "mine");
+    EXPECT_EQ(fs::status(dir / "out.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.txt", "out.txt.tmp", "victim"}));
+}
+
+TEST(FileIoTest, ALinkIsReplacedAtItsTargetAndStays) {
+    TempDir dir;
+    fs::create_directory(dir / "elsewhere");
+    WriteFileBytes(dir / "elsewhere" / "target", "old");
+    fs::create_symlink("elsewhere/target", dir / "link");
+    fs::create_symlink("elsewhere/not-yet", dir / "dangling");
+    WriteWholeFile(dir / "link", "new");
+    WriteWholeFile(dir / "dangling", "made");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(ReadFileBytes(dir / "elsewhere" / "target"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(ReadFileBytes(dir / "elsewhere" / "not-yet"), "made");
+
+    WriteWholeFile(dir / "link", "own", AtLink::ReplaceLink);
+    EXPECT_FALSE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(ReadFileBytes(dir / "link"), "own");
+    EXPECT_EQ(ReadFileBytes(dir / "elsewhere" / "target"), "new");
+}
+
+TEST(FileIoTest, OutputsThatAreNoRegularFilesAreWrittenIntoNotReplaced) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream pipe(dir / "fifo", std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(pipe), {});
+    });
+    WriteWholeFile(dir / "fifo", "through the pipe");
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+
+    WriteWholeFile("/dev/null", "gone");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(WriteError("/dev/full", "x"), "/dev/full: No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(FileIoTest, FailuresNameTheFolderOrTheFileWithTheSystemsReason) {
+    TempDir dir;
+    fs::create_directory(dir / "taken");
+    const std::string d = ToText(dir.Path());
+    EXPECT_EQ(WriteError(dir / "taken", "x"), d + "/taken: is a directory, not a file");
+    EXPECT_EQ(WriteError(dir / "gone" / "f", "x"),
+              d + "/gone: cannot create a file for f in this folder: No such file or directory");
+    if (geteuid() != 0) {  // root writes into any folder
+        fs::permissions(dir / "taken", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(WriteError(dir / "taken" / "f", "x"),
+                  d + "/taken: cannot create a file for f in this folder: Permission denied");
+    }
+}
+
+TEST(FileIoTest, AnInputOfTheRunningCommandIsNeverWrittenOver) {
+    TempDir dir;
+    WriteFileBytes(dir / "in.bin", "input");
+    fs::create_hard_link(dir / "in.bin", dir / "hard.bin");
+    fs::create_symlink(dir / "in.bin", dir / "soft.bin");
+    const std::string in = ToText(dir / "in.bin");
+    {
+        const CommandFiles command;
+        (void)ReadFileText(dir / "in.bin", 100);
+        EXPECT_EQ(WriteError(dir / "in.bin", "x"), in + ": is an input of this command; name another output file");
+        for (const char* name : {"hard.bin", "soft.bin"})
+            EXPECT_EQ(WriteError(dir / name, "x"), ToText(dir / name) + ": is the same file as " + in +
+                                                       ", an input of this command; name another output file");
+        EXPECT_THROW(RefuseOutputOverInput(dir / "hard.bin", dir / "soft.bin"), IoError);
+        EXPECT_NO_THROW(RefuseOutputOverInput(dir / "other.bin", dir / "in.bin"));
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "input");
+    WriteWholeFile(dir / "in.bin", "after the command");  // outside a command it is a file like any other
+    EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "after the command");
+}
+
+TEST(FileIoTest, AFolderIsHeldByOneRunAtATime) {
+    TempDir dir;
+    const std::string d = ToText(dir.Path());
+    {
+        const FolderLock first(dir.Path());
+        // Another run is another open file description: flock excludes it as it would another process.
+        try {
+            const FolderLock second(dir.Path());
+            ADD_FAILURE() << "locked twice";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      d + ": another run of the program is working in this folder; try again when it ends");
+        }
+    }
+    EXPECT_NO_THROW(const FolderLock again(dir.Path()));
+}
+
+}  // namespace
+}  // namespace tonvale
