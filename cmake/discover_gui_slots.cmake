@@ -1,11 +1,12 @@
 # Run after the window tests are built: lists each suite's slots through Qt Test's -functions and writes one ctest
 # entry per slot into CTEST_FILE, so that a failure names its slot and new slots need no list by hand.
-# Takes EXE (the test executable) and CTEST_FILE.
+# Takes EXE (the test executable), CTEST_FILE and PROPERTIES (more test properties, a list of names and values).
 execute_process(COMMAND "${EXE}" --suites OUTPUT_VARIABLE suites RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${EXE} --suites failed: ${result}")
 endif()
 string(REGEX MATCHALL "[A-Za-z0-9_]+" suites "${suites}")
+list(JOIN PROPERTIES " " properties)
 
 set(content "")
 foreach(suite IN LISTS suites)
@@ -19,7 +20,7 @@ foreach(suite IN LISTS suites)
         string(APPEND content
             "add_test([==[Gui.${suite}.${slot}]==] [==[${EXE}]==] ${suite} ${slot})\n"
             # The runner gives each run a runtime folder of its own (XDG_RUNTIME_DIR), which Qt then makes.
-            "set_tests_properties([==[Gui.${suite}.${slot}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)\n")
+            "set_tests_properties([==[Gui.${suite}.${slot}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120 ${properties})\n")
     endforeach()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")

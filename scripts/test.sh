@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 scripts/check-layers.sh
+# The outside patch parser that the patch check uses, at the version its lockfile pins.
+(cd tests/vkp && npm ci --no-audit --no-fund --loglevel=error)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/patch_archive.h"
+
 namespace tonvale::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
@@ -20,6 +22,7 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
+        ArchivePatches(path_);
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);

@@ -1,0 +1,84 @@
+// Reads every patch in a folder with a patch parser written outside this project and holds each one to it: the
+// parser must find the patch valid with no warning, and its writes, applied to an image, must give the very
+// bytes that `tonvale apply` writes for the same image and patch.
+// usage: node check_patches.mjs PATCH_FOLDER TONVALE
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+let vkp;
+try {
+    vkp = await import('@sie-js/vkp');
+} catch {
+    console.error('The patch parser is not installed: run `npm ci` in tests/vkp (scripts/test.sh does).');
+    process.exit(1);
+}
+
+const [folder, tonvale] = process.argv.slice(2);
+let names = [];
+try {
+    names = readdirSync(folder).filter((name) => name.endsWith('.vkp')).sort();
+} catch {
+    // no folder: no test wrote a patch
+}
+if (names.length === 0) {
+    console.error(`No patch to check in ${folder}: the suite's tests that pack did not run first.`);
+    process.exit(1);
+}
+
+// Two images that differ in every byte, so that every write changes at least one of them.
+function Images(size, writes) {
+    const images = [Buffer.alloc(size), Buffer.alloc(size)];
+    for (let i = 0; i < size; ++i) {
+        images[0][i] = (i * 167 + 13) & 0xff;
+        images[1][i] = ~images[0][i] & 0xff;
+    }
+    for (const write of writes) {
+        if (write.old) for (const image of images) write.old.copy(image, write.addr);
+    }
+    return images;
+}
+
+function Problems(name, scratch) {
+    const text = vkp.vkpNormalize(readFileSync(join(folder, name)));
+    const parsed = vkp.vkpParse(text);
+    const problems = [...parsed.errors, ...parsed.warnings].map((e) => `${e.message}\n${e.codeFrame(text)}`);
+    if (!parsed.valid && problems.length === 0) problems.push('not valid');
+    if (problems.length > 0) return problems;
+    if (parsed.writes.length === 0) return ['no writes'];
+
+    const size = Math.max(...parsed.writes.map((write) => write.addr + write.size));
+    return Images(size, parsed.writes).flatMap((image, n) => {
+        const imagePath = join(scratch, `image${n}.bin`);
+        const outPath = join(scratch, `out${n}.bin`);
+        writeFileSync(imagePath, image);
+        const expected = Buffer.from(image);
+        for (const write of parsed.writes) write.new.copy(expected, write.addr);
+        try {
+            execFileSync(tonvale, ['apply', imagePath, join(folder, name), '-o', outPath], { stdio: 'pipe' });
+        } catch (e) {
+            return [`tonvale apply failed: ${e.stderr}`];
+        }
+        const applied = readFileSync(outPath);
+        if (applied.equals(expected)) return [];
+        const at = applied.findIndex((byte, i) => byte !== expected[i]);
+        return [`tonvale apply and the parser differ at 0x${at.toString(16)} (image ${n}, ${applied.length} and ` +
+                `${expected.length} bytes)`];
+    });
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'tonvale-vkp-'));
+let failed = 0;
+try {
+    for (const name of names) {
+        const problems = Problems(name, scratch);
+        if (problems.length === 0) continue;
+        ++failed;
+        console.error(`${name}:\n  ${problems.join('\n  ')}`);
+    }
+} finally {
+    rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`${names.length - failed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
