@@ -1,22 +1,12 @@
 #include "analysis/meter_segments.h"
 
 #include "core/number_text.h"
+#include "core/ring_kinds.h"
 
 namespace tonvale {
 
 std::uint8_t RingColour(const ring& r) {
-    const std::uint8_t odd = r.num % 2;
-    switch (r.type) {
-        case RingType::WavBare:
-        case RingType::Wav:
-            return 6 + odd;
-        case RingType::Mid:
-            return 4 + odd;
-        case RingType::Srt:
-            return 8 + odd;
-        default:
-            return 2 + odd;
-    }
+    return static_cast<std::uint8_t>(KindOf(r.type).colour + r.num % 2);
 }
 
 std::vector<seg> RingSegments(const std::vector<ring>& rings) {

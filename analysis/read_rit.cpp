@@ -6,6 +6,7 @@
 
 #include "core/far_pointer.h"
 #include "core/number_text.h"
+#include "core/ring_kinds.h"
 
 namespace tonvale {
 namespace {
@@ -50,32 +51,15 @@ std::int32_t X01Size(const Image& image, std::int64_t offset) {
 void FindData(const Image& image, ring& r, std::int32_t base, std::int32_t pageSize) {
     if (r.type == RingType::Empty || r.link <= 0 || r.link >= image.Size() - kHeaderSize) {
         r.link = r.offset = r.size = 0;
-    } else if (r.type == RingType::Srt) {
-        r.offset = r.link;
-        r.size = SrtSize(image, r.offset);
-    } else if (r.type == RingType::X01) {
-        r.offset = r.link;
-        r.size = X01Size(image, r.offset);
-    } else {
+    } else if (KindOf(r.type).header) {
         const auto header = image.Slice(r.link, kHeaderSize);
         r.offset = DecodeFar(pageSize, base, FarAt(header));
         r.size = header[4] + 256 * header[5];
+    } else {  // srt and x01 data lie where the entry points; their length is found by scanning for its end
+        r.offset = r.link;
+        r.size = r.type == RingType::Srt ? SrtSize(image, r.offset) : X01Size(image, r.offset);
     }
     if (r.offset > image.Size() || r.size > kMaxRingSize || r.offset < 0) r.link = r.offset = r.size = 0;
-}
-
-std::string TypeText(const ring& r) {
-    switch (r.type) {
-        case RingType::Srt:
-            return "srt (" + std::to_string((r.size - 4) / 4) + ")";
-        case RingType::WavBare:
-        case RingType::Wav:
-            return "wav";
-        case RingType::Mid:
-            return "mid";
-        default:
-            return "0x" + Hex2(r.type);
-    }
 }
 
 Grid::Row TableRow(const ring& r) {

@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "core/lines.h"
+
 namespace tonvale {
 
 void Log::Add(std::string line) {
@@ -8,16 +10,7 @@ void Log::Add(std::string line) {
 }
 
 void Log::Replace(std::string_view text) {
-    lines_.clear();
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
-        std::size_t lineEnd = end;
-        if (lineEnd > begin && text[lineEnd - 1] == '\r') --lineEnd;
-        lines_.emplace_back(text.substr(begin, lineEnd - begin));
-        begin = end + 1;
-    }
+    lines_ = SplitLines(text);
     rewriteRevision_ = ++revision_;
 }
 

@@ -5,13 +5,6 @@
 namespace tonvale {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The magnitude of a run of digits that fills the whole text, or nothing when the text is empty, holds another
 // character, or exceeds `limit`.
 std::optional<std::uint64_t> Digits(std::string_view text, int radix, std::uint64_t limit) {
@@ -27,6 +20,13 @@ std::optional<std::uint64_t> Digits(std::string_view text, int radix, std::uint6
 }
 
 }  // namespace
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 std::string HexN(std::int64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

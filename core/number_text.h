@@ -17,6 +17,9 @@ namespace tonvale {
     return HexN(value, 2);
 }  // numbers, ids, bytes
 
+// The value of one hexadecimal digit of either case; -1 for any other character.
+[[nodiscard]] int HexDigit(char c);
+
 // "$" + digits: one or more hexadecimal digits of either case and nothing else, at most 32 bits
 // (values above 0x7FFFFFFF wrap to negative). Throws ConvertError naming "$" + digits.
 [[nodiscard]] std::int32_t HexToInt(std::string_view digits);

@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include "core/file_io.h"
+#include "core/lines.h"
 
 namespace tonvale {
 
@@ -8,16 +9,7 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::pat
     if (IsAbsentInput(path)) return std::nullopt;
     const std::string text = ReadFileText(path, limit);
 
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        std::size_t lineEnd = end;
-        if (lineEnd > begin && text[lineEnd - 1] == '\r') --lineEnd;
-        lines.emplace_back(text, begin, lineEnd - begin);
-        begin = end + 1;
-    }
+    std::vector<std::string> lines = SplitLines(text);
     if (lines.empty()) lines.emplace_back();
     return lines;
 }

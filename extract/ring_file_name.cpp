@@ -4,29 +4,12 @@
 
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/ring_kinds.h"
 
 namespace tonvale {
 namespace {
 
 constexpr std::size_t kExtensionLength = 4;  // ".bin", ".fls"
-
-std::string_view ExtensionOf(std::uint8_t type) {
-    switch (type) {
-        case RingType::Srt:
-            return ".srt";
-        case RingType::X01:
-            return ".x01";
-        case RingType::WavBare:
-        case RingType::Wav:
-            return ".wav";
-        case RingType::Mid:
-            return ".mid";
-        case RingType::Empty:
-            return ".rit";
-        default:
-            return ".bin";
-    }
-}
 
 bool StartsCharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
@@ -35,7 +18,7 @@ bool StartsCharacter(char byte) {
 }  // namespace
 
 std::string RingFileName(const std::string& dir, const std::string& mask, const ring& r) {
-    return JoinPath(dir, mask + "_" + Hex2(r.num) + "_" + Hex2(r.id) + std::string(ExtensionOf(r.type)));
+    return JoinPath(dir, mask + "_" + Hex2(r.num) + "_" + Hex2(r.id) + std::string(KindOf(r.type).extension));
 }
 
 std::string MaskOf(const std::string& sourcePath) {

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/ordering.h"
 #include "core/paths.h"
+#include "core/ring_kinds.h"
 #include "packer/ring_files.h"
 
 namespace tonvale {
@@ -32,12 +33,12 @@ std::vector<std::string> ListFiles(const std::string& folder, Ui& ui) {
     return files;
 }
 
+// The kind of a ring file by the three letters of its extension. Two kinds share ".wav": the image's base
+// decides between them.
 std::optional<std::uint8_t> TypeOf(std::string_view letters, std::int32_t base) {
     if (letters == "wav") return base >= 0x800000 ? RingType::WavBare : RingType::Wav;
-    if (letters == "mid") return RingType::Mid;
-    if (letters == "srt") return RingType::Srt;
-    if (letters == "rit") return RingType::Empty;
-    if (letters == "x01") return RingType::X01;
+    for (const RingKind& kind : kRingKinds)
+        if (kind.extension.substr(1) == letters) return kind.type;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "packer/pack_report.h"
 
 #include "core/number_text.h"
+#include "core/ring_kinds.h"
 #include "packer/place_ring.h"
 
 namespace tonvale {
@@ -9,18 +10,10 @@ namespace {
 // Blocks with this much room or less are too small to count as free space.
 constexpr std::int64_t kCrumbs = 5;
 
-// The first of the two shades of a ring's kind in the meter.
+// The first of the two shades of a ring's kind in the meter. After packing a bare wav takes the colour of
+// rings of no particular kind, not the wav colour it has in the analysis: deliberately so.
 std::uint8_t KindColour(std::uint8_t type) {
-    switch (type) {
-        case RingType::Wav:
-            return 6;
-        case RingType::Mid:
-            return 4;
-        case RingType::Srt:
-            return 8;
-        default:
-            return 2;
-    }
+    return type == RingType::WavBare ? kOtherKind.colour : KindOf(type).colour;
 }
 
 }  // namespace

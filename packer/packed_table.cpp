@@ -1,26 +1,10 @@
 #include "packer/packed_table.h"
 
 #include "core/number_text.h"
+#include "core/ring_kinds.h"
 
 namespace tonvale {
 namespace {
-
-std::string TypeText(const ring& r) {
-    switch (r.type) {
-        case RingType::Srt:
-            // The note count; a duplicate has no bytes of its own.
-            return r.size == 0 ? "srt (dup)" : "srt (" + std::to_string((r.size - 4) / 4) + ")";
-        case RingType::X01:
-            return "0x01";
-        case RingType::WavBare:
-        case RingType::Wav:
-            return "wav";
-        case RingType::Mid:
-            return "mid";
-        default:
-            return {};
-    }
-}
 
 std::string HexOrEmpty(std::int32_t offset) {
     return offset == 0 ? std::string() : Hex6(offset);

@@ -32,13 +32,6 @@ std::string_view WithoutComment(std::string_view line) {
     return line.substr(0, std::min(line.find(';'), line.find("//")));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool IsHex(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return HexDigit(c) >= 0; });
 }

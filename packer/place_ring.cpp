@@ -4,6 +4,7 @@
 
 #include "core/far_pointer.h"
 #include "core/number_text.h"
+#include "core/ring_kinds.h"
 
 namespace tonvale {
 namespace {
@@ -15,17 +16,30 @@ auto FirstWithRoom(Blocks& blocks, std::int64_t need) -> decltype(blocks.data())
     return found != blocks.end() ? &*found : nullptr;
 }
 
+// Whether a placed ring gets a 6-byte header in front of its data: the kinds that have one in the image, and
+// also a ".rit" file with data. A bare wav deliberately gets none, as its entry designates its data, but it
+// keeps the header's room: six zero bytes behind its data.
+bool WritesHeader(std::uint8_t type) {
+    return type == RingType::Empty || (KindOf(type).header && type != RingType::WavBare);
+}
+
+// The bytes a ring with data takes in its block.
+std::int32_t Need(const ring& r) {
+    const bool headerRoom = r.type == RingType::Empty || KindOf(r.type).header;
+    return r.size != 0 && headerRoom ? r.size + kHeaderSize : r.size;
+}
+
 void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& pointer) {
     std::copy(pointer.begin(), pointer.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Writes the ring's bytes (and the header in front of them, for types 7 and up) behind the block's data. A file
+// Writes the ring's bytes (and the header in front of them, where it gets one) behind the block's data. A file
 // that changed since it was collected never writes past the bytes reserved for it.
 void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& placement,
                 const std::vector<std::uint8_t>& bytes, Log& log) {
     std::size_t at = block.data.size();
     block.data.resize(at + static_cast<std::size_t>(need), 0);
-    if (r.type >= RingType::Wav) {
+    if (WritesHeader(r.type)) {
         Put(block.data, at, EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize));
         block.data[at + 4] = static_cast<std::uint8_t>(r.size % 256);
         block.data[at + 5] = static_cast<std::uint8_t>(r.size / 256 % 256);
@@ -57,7 +71,7 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
                RingFiles& files, Log& log) {
     ring& r = RingList[index];
     log.Add(r.size != 0 ? r.name : "Adding blank index.");
-    const std::int32_t need = r.type >= RingType::WavBare && r.size != 0 ? r.size + kHeaderSize : r.size;
+    const std::int32_t need = Need(r);
 
     const std::size_t e = std::size_t{r.num} * kEntrySize;
     placement.newRit[e] = r.id;
@@ -82,7 +96,7 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
     } else {
         pointer = EncodeFar(placement.MUL, placement.base, block->next);
         r.link = block->next;
-        r.offset = r.type >= RingType::Wav ? block->next + kHeaderSize : block->next;
+        r.offset = WritesHeader(r.type) ? block->next + kHeaderSize : block->next;
     }
     Put(placement.newRit, e + 4, pointer);
 

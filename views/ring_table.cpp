@@ -1,9 +1,21 @@
 #include "views/ring_table.h"
 
+#include <string_view>
+
+#include "core/ring_kinds.h"
+
 namespace tonvale {
 namespace {
 
 constexpr int kTypeColumn = 2;
+
+// The kind a type cell names: a srt's text carries its note count, and any text holding "rt (" counts as one.
+const RingKind& KindOfText(std::string_view text) {
+    if (text.find("rt (") != std::string_view::npos) return KindOf(RingType::Srt);
+    for (const RingKind& kind : kRingKinds)
+        if (kind.type != RingType::Srt && !kind.text.empty() && text == kind.text) return kind;
+    return kOtherKind;
+}
 
 bool HasRow(const Grid& grid, int row) {
     return row >= 0 && row < grid.RowCount();
@@ -16,10 +28,7 @@ std::optional<CellColours> RowColours(const Grid& grid, int row) {
     if (row == grid.currentRow) return CellColours{0x000000, 0xFFFFFF};
     const std::string& type = grid.Cell(kTypeColumn, row);
     if (type.empty()) return std::nullopt;
-    if (type == "wav") return CellColours{0xC6C6D0, std::nullopt};
-    if (type == "mid") return CellColours{0xD0C6C6, std::nullopt};
-    if (type.find("rt (") != std::string::npos) return CellColours{0xC6D0C6, std::nullopt};
-    return CellColours{0xC6C6C6, std::nullopt};
+    return CellColours{KindOfText(type).rowColour, std::nullopt};
 }
 
 void RTableContextPopup(Grid& table, std::uint8_t& PopupCol, std::optional<GridCell> cell) {

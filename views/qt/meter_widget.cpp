@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "views/meter.h"
+#include "views/qt/colour.h"
 
 namespace tonvale {
 namespace {
@@ -26,10 +27,8 @@ void MeterWidget::paintEvent(QPaintEvent*) {
     QImage picture(Meter::kWidth, Meter::kHeight, QImage::Format_RGB32);
     for (int y = 0; y < Meter::kHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < Meter::kWidth; ++x) {
-            const std::uint32_t bgr = pixels[static_cast<std::size_t>(y) * Meter::kWidth + x];
-            line[x] = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-        }
+        for (int x = 0; x < Meter::kWidth; ++x)
+            line[x] = ToQRgb(pixels[static_cast<std::size_t>(y) * Meter::kWidth + x]);
     }
     QPainter(this).drawImage(0, 0, picture);
 }

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
-#include <QColor>
-
+#include "views/qt/colour.h"
 #include "views/qt/text.h"
 #include "views/ring_table.h"
 
 namespace tonvale {
-namespace {
-
-QColor ToQColor(std::uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-}  // namespace
 
 RingTableModel::RingTableModel(const Grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
 
