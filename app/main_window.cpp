@@ -21,7 +21,9 @@
 #include "app/options_page.h"
 #include "app/qt_ui.h"
 #include "core/errors.h"
+#include "core/paths.h"
 #include "core/settings.h"
+#include "core/text_file.h"
 #include "extract/extract_rings.h"
 #include "packer/compress.h"
 #include "packer/free_ini.h"
@@ -158,6 +160,8 @@ QWidget* MainWindow::BuildLogPage() {
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     memo_->setPalette(palette);
+    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo_, &QWidget::customContextMenuRequested, this, &MainWindow::OpenLogMenu);
 
     lstart_ = AddMeterLabel(page, "Lstart", {425, 0, 36, 13}, Qt::AlignRight, "", 6, "");
     lend_ = AddMeterLabel(page, "Lend", {425, 340, 36, 13}, Qt::AlignRight, "", 6, "");
@@ -191,6 +195,26 @@ void MainWindow::BuildPopup() {
     connect(saveAll_, &QAction::triggered, this, [this] { Run(SaveAll); });
     connect(popup_, &QMenu::aboutToShow, this, &MainWindow::ShowPopupItems);
     table_->SetPopupMenu(popup_);
+}
+
+void MainWindow::OpenLogMenu(QPoint at) {
+    delete logMenu_;  // the text box's own items are made for the selection of the moment
+    logMenu_ = memo_->createStandardContextMenu(at);
+    logMenu_->setParent(memo_, logMenu_->windowFlags());
+    logMenu_->setObjectName(QStringLiteral("LogMenu"));
+    logMenu_->addSeparator();
+    QAction* save = AddAction(logMenu_, "saveasfreeini1", "Save as free.ini...");
+    save->setEnabled(!commandRunning_);
+    connect(save, &QAction::triggered, this, &MainWindow::SaveLogAsFreeIni);
+    logMenu_->popup(memo_->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::SaveLogAsFreeIni() {
+    RunStep(CommandUi(), [this] {
+        const std::string folder = session_.WorkDir.empty() ? CurrentDirText() : session_.WorkDir;
+        const auto path = CommandUi().ChooseSaveFile("Save as free.ini", JoinPath(folder, "free.ini"));
+        if (path) WriteTextFile(ToPath(*path), session_.log.Lines());
+    });
 }
 
 void MainWindow::InitMainWindow() {

@@ -56,6 +56,10 @@ private:
     void BuildMenu();
     QWidget* BuildLogPage();
     void BuildPopup();
+    // The log's context menu: the text box's own (copy, select all) and "Save as free.ini...".
+    void OpenLogMenu(QPoint at);
+    // Writes the log, lines ended by CR LF, into a file the user chooses; the work folder's free.ini is offered.
+    void SaveLogAsFreeIni();
     void InitMainWindow();
     void Run(const std::function<Outcome(Session&, Ui&)>& command);
     void ShowLog();
@@ -84,6 +88,7 @@ private:
     QAction* saveAll_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
+    QMenu* logMenu_ = nullptr;
     QLabel* lstart_ = nullptr;
     QLabel* lend_ = nullptr;
     QLabel* label6_ = nullptr;

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include "app/exit_prompt.h"
 #include "app/main_window.h"
@@ -16,6 +19,8 @@ namespace {
 const QStringList kOpenFilters = {QStringLiteral("Rings (*.srt , *.mid , *.wav)"),
                                   QStringLiteral("FullFlashes (*.bin , *.fls)")};
 
+const QStringList kSaveFilters = {QStringLiteral("Ini files (*.ini)"), QStringLiteral("All files (*)")};
+
 // The exit prompt's place relative to the main window's outer top-left corner.
 constexpr QPoint kPromptOffset(170, 167);
 
@@ -27,27 +32,56 @@ std::optional<std::string> ChosenPath(QFileDialog& dialog) {
     return ToUtf8(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
+// Qt sizes the file list's columns for short sizes, types and dates, so that this system's texts show cut.
+// Once a folder is listed, those columns take the width their texts need and the dialog widens as far as
+// the list then needs. A dialog of the desktop's own has no such list and is left as it is.
+void FitListColumns(QFileDialog& dialog) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (model == nullptr || list == nullptr) return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, list, [&dialog, list] {
+        const QHeaderView* header = list->header();
+        for (int column = 1; column < header->count(); ++column) list->resizeColumnToContents(column);
+        const int missing = header->length() - list->viewport()->width();
+        if (missing > 0) dialog.resize(dialog.width() + missing, dialog.height());
+    });
+}
+
+std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& title) {
+    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    dialog->setSizeGripEnabled(true);
+    FitListColumns(*dialog);
+    return dialog;
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& title, int filterIndex,
                                             const QString& currentFile) {
-    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    auto dialog = MakeDialog(parent, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(kOpenFilters);
     if (filterIndex >= 1 && filterIndex <= kOpenFilters.size()) dialog->selectNameFilter(kOpenFilters[filterIndex - 1]);
     dialog->setFilter(dialog->filter() | QDir::Hidden);
-    dialog->setSizeGripEnabled(true);
     if (!currentFile.isEmpty()) dialog->selectFile(currentFile);
     return dialog;
 }
 
 std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const QString& title) {
-    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    auto dialog = MakeDialog(parent, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& title, const QString& proposedPath) {
+    auto dialog = MakeDialog(parent, title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(kSaveFilters);
+    dialog->selectFile(proposedPath);
     return dialog;
 }
 
@@ -65,6 +99,12 @@ std::optional<std::string> QtUi::ChooseFile(const std::string& title, int filter
 std::optional<std::string> QtUi::ChooseFolder(const std::string& title) {
     window_.ShowSession();
     const auto dialog = MakeFolderDialog(&window_, ToQString(title));
+    return ChosenPath(*dialog);
+}
+
+std::optional<std::string> QtUi::ChooseSaveFile(const std::string& title, const std::string& proposedPath) {
+    window_.ShowSession();
+    const auto dialog = MakeSaveDialog(&window_, ToQString(title), ToQString(proposedPath));
     return ChosenPath(*dialog);
 }
 

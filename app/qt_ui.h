@@ -19,6 +19,9 @@ class MainWindow;
                                                           const QString& currentFile);
 // The folder browser: folders only, with a button that makes a new folder.
 [[nodiscard]] std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const QString& title);
+// The save dialog: any file name, proposedPath offered, an existing file replaced only when the user agrees.
+[[nodiscard]] std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& title,
+                                                          const QString& proposedPath);
 
 // What the window does for a command: real dialogs, the error box, the exit prompt, and a pump that shows
 // the Session and handles pending events.
@@ -31,6 +34,7 @@ public:
 
     std::optional<std::string> ChooseFile(const std::string& title, int filterIndex) override;
     std::optional<std::string> ChooseFolder(const std::string& title) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& title, const std::string& proposedPath) override;
     void Pump() override;
     void ShowError(const std::string& message) override;
     void OfferOpenPatch(const std::string& patchPath) override;

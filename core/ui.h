@@ -16,6 +16,12 @@ public:
     virtual std::optional<std::string> ChooseFile(const std::string& title, int filterIndex) = 0;
     // The folder browser: a chosen folder's path, or nothing when the user cancels.
     virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+    // The save dialog: the path of a file to write, proposedPath offered first, or nothing when the user
+    // cancels. A front end without one cancels.
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& /*title*/,
+                                                      const std::string& /*proposedPath*/) {
+        return std::nullopt;
+    }
     // Lets the front end repaint, take input and show progress. Long loops call it often; it decides itself
     // how often to do real work.
     virtual void Pump() = 0;

@@ -3,16 +3,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
+
+#include "core/paths.h"
 
 #include "tests/gui/gui_suites.h"
 #include "tests/gui/window_fixture.h"
@@ -221,6 +226,64 @@ private slots:
 
         OnNextDialog<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
         QCOMPARE(ui.ChooseFile("Select any ring of needed mask", 1), std::nullopt);
+    }
+
+    void saveDialogOffersTheProposedFile() {
+        WindowFixture fixture;
+        MainWindow& window = fixture.Start();
+        const std::string proposed = JoinPath(ToText(fixture.work.Path()), "free.ini");
+        OnNextDialog<QFileDialog>([&](QFileDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Save as free.ini"));
+            QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog.directory().absolutePath(), ToQString(ToText(fixture.work.Path())));
+            QCOMPARE(dialog.selectedFiles(), QStringList{ToQString(proposed)});
+            QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QCOMPARE(window.OwnUi().ChooseSaveFile("Save as free.ini", proposed), std::optional(proposed));
+    }
+
+    // Sizes, types and dates show whole, and all columns beside each other, in every dialog.
+    void fileDialogsShowTheirColumnsWhole() {
+        WindowFixture fixture;
+        std::filesystem::create_directory(fixture.work / "rings");
+        WriteFileBytes(fixture.work / "C65_firmware_full_flash_v50.bin", "");
+        std::filesystem::resize_file(fixture.work / "C65_firmware_full_flash_v50.bin", 16 * 1024 * 1024);
+        MainWindow& window = fixture.Start();
+        const QString here = ToQString(ToText(fixture.work.Path()));
+        std::unique_ptr<QFileDialog> dialogs[] = {
+            MakeOpenDialog(&window, QStringLiteral("open"), 2,
+                           here + QStringLiteral("/C65_firmware_full_flash_v50.bin")),
+            MakeFolderDialog(&window, QStringLiteral("folder")),
+            MakeSaveDialog(&window, QStringLiteral("save"), here + QStringLiteral("/free.ini")),
+        };
+        for (const auto& dialog : dialogs) {
+            dialog->setDirectory(here);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(list != nullptr);
+            const QHeaderView* header = list->header();
+            // A cell's text stands between margins the style gives; the name column also shows an icon.
+            const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+            const auto whole = [list, header, margins] {
+                const QAbstractItemModel* model = list->model();
+                const int rows = model->rowCount(list->rootIndex());
+                if (rows == 0) return false;  // not listed yet
+                for (int column = 0; column < header->count(); ++column) {
+                    if (header->sectionViewportPosition(column) + header->sectionSize(column) >
+                        list->viewport()->width())
+                        return false;
+                    for (int row = 0; column > 0 && row < rows; ++row) {
+                        const QString text = model->index(row, column, list->rootIndex()).data().toString();
+                        if (list->fontMetrics().horizontalAdvance(text) + margins > header->sectionSize(column))
+                            return false;
+                    }
+                }
+                return true;
+            };
+            QTRY_VERIFY2(whole(), qPrintable(dialog->windowTitle()));
+        }
     }
 
     void folderDialogCanMakeAFolder() {

@@ -17,13 +17,12 @@ std::unique_ptr<QObject> MakeCommandFlowTest();
 std::unique_ptr<QObject> MakeAnalysisWindowTest();
 std::unique_ptr<QObject> MakeCompressWindowTest();
 std::unique_ptr<QObject> MakeWindowLayoutTest();
+std::unique_ptr<QObject> MakeLogMenuTest();
 
 inline std::vector<GuiSuite> GuiSuites() {
-    return {{"WindowStart", MakeWindowStartTest},
-            {"CommandFlow", MakeCommandFlowTest},
-            {"AnalysisWindow", MakeAnalysisWindowTest},
-            {"CompressWindow", MakeCompressWindowTest},
-            {"WindowLayout", MakeWindowLayoutTest}};
+    return {{"WindowStart", MakeWindowStartTest},       {"CommandFlow", MakeCommandFlowTest},
+            {"AnalysisWindow", MakeAnalysisWindowTest}, {"CompressWindow", MakeCompressWindowTest},
+            {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest}};
 }
 
 }  // namespace tonvale::testing

@@ -13,13 +13,15 @@ namespace tonvale::testing {
 // A Ui that answers dialogs from a script and records what the command asked of it.
 class ScriptedUi : public Ui {
 public:
-    std::deque<std::optional<std::string>> files;    // answers to ChooseFile, in order; nothing: cancel
-    std::deque<std::optional<std::string>> folders;  // answers to ChooseFolder
-    std::function<void()> onPump;                    // runs at every pump, e.g. to look at the session mid-command
+    std::deque<std::optional<std::string>> files;      // answers to ChooseFile, in order; nothing: cancel
+    std::deque<std::optional<std::string>> folders;    // answers to ChooseFolder
+    std::deque<std::optional<std::string>> saveFiles;  // answers to ChooseSaveFile
+    std::function<void()> onPump;                      // runs at every pump, e.g. to look at the session mid-command
 
     std::vector<std::string> fileTitles;
     std::vector<int> fileFilters;
     std::vector<std::string> folderTitles;
+    std::vector<std::string> saveProposals;  // the paths the save dialogs offered
     std::vector<std::string> errors;
     std::vector<std::string> offeredPatches;
     int pumps = 0;
@@ -32,6 +34,10 @@ public:
     std::optional<std::string> ChooseFolder(const std::string& title) override {
         folderTitles.push_back(title);
         return Next(folders);
+    }
+    std::optional<std::string> ChooseSaveFile(const std::string& /*title*/, const std::string& proposedPath) override {
+        saveProposals.push_back(proposedPath);
+        return Next(saveFiles);
     }
     void Pump() override {
         ++pumps;
