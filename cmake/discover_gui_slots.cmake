@@ -1,6 +1,8 @@
 # Run after the window tests are built: lists each suite's slots through Qt Test's -functions and writes one ctest
 # entry per slot into CTEST_FILE, so that a failure names its slot and new slots need no list by hand.
 # Takes EXE (the test executable), CTEST_FILE and PROPERTIES (more test properties, a list of names and values).
+# Listing ends the process before Qt has let go of fontconfig's caches; under LeakSanitizer those would fail the build.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(COMMAND "${EXE}" --suites OUTPUT_VARIABLE suites RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${EXE} --suites failed: ${result}")
