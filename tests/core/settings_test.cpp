@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -114,6 +115,24 @@ TEST(SettingsTest, SaveWritesTheTwelveLinesAndLoadsBack) {
                        a.AddMask, a.LogDup, a.AskExit, a.FillFree),
               std::tie(b.MinNumRing, b.CheckZeros, b.SearchFree, b.FreeLen, b.LogGAPS, b.CheckFistRIT, b.FilterTab,
                        b.AddMask, b.LogDup, b.AskExit, b.FillFree));
+}
+
+TEST(SettingsTest, LongWorkDirAndSettingsPathAreKeptWhole) {
+    TempDir dir;
+    const std::filesystem::path work = dir / (std::string(60, 'w') + " " + std::string(60, 'd'));
+    std::filesystem::create_directory(work);
+    ASSERT_GT(ToText(work / "Tonvale.ini").size(), 120u);
+    WriteFileBytes(work / "Tonvale.ini", "RITmin:42\r\n");
+    Session session;
+    {
+        const testing::CurrentDir inside(work);
+        LoadSettings(session);
+    }
+    EXPECT_EQ(session.WorkDir, ToText(work));
+    EXPECT_EQ(session.options.MinNumRing, "42");
+    session.options.MinNumRing = "43";
+    SaveSettings(session);
+    EXPECT_NE(ReadFileBytes(work / "Tonvale.ini").find("\r\nRITmin:43\r\n"), std::string::npos);
 }
 
 TEST(SettingsTest, ClearedWorkDirStillSavesToThePinnedFile) {

@@ -159,6 +159,23 @@ TEST_F(CompressTest, FillFreeWritesTheRestOfEveryBlock) {
               (Lines{"2F0000: " + std::string(32, '1'), "2F0010: 11", "300000: " + std::string(32, '2')}));
 }
 
+TEST_F(CompressTest, LongWorkAndRingFoldersAreKeptWhole) {
+    const std::filesystem::path work = dir / std::string(110, 'w');
+    rings = work / std::string(100, 'r');
+    std::filesystem::create_directories(rings);
+    session.WorkDir = ToText(work);
+    testing::WriteFileBytes(work / "free.ini", "RIT:100000\r\nNUM:2\r\n300000-3000FF\r\n");
+    session.options.AskExit = false;
+    ffgen::RingSet set;
+    set.Ring(0x00, 0x01, "srt", Bytes(17, 0x11)).Ring(0x01, 0x02, "mid", Bytes(16, 0x22));
+    ASSERT_EQ(Pack(set, 0x01), Outcome::Done);
+
+    for (const char* name : {"C65_00_01.srt", "C65_01_02.mid"})
+        EXPECT_NE(std::find(LogLines().begin(), LogLines().end(), Ring(name)), LogLines().end()) << name;
+    const Lines patch = SplitCrLf(testing::ReadFileBytes(work / "ring_package.vkp"));
+    EXPECT_NE(std::find(patch.begin(), patch.end(), ";" + RingDir()), patch.end());
+}
+
 TEST_F(CompressTest, BaseComesFromTheStrLine) {
     struct Case {
         std::string strLine;

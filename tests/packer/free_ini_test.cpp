@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace tonvale {
@@ -133,10 +134,18 @@ TEST_F(ReadFreeIniTest, MissingFileLeavesBlocksAndReturnsToIdle) {
     EXPECT_FALSE(session.WorkDir.empty());
 }
 
-TEST_F(ReadFreeIniTest, EmptyWorkDirIsTheCurrentDirectory) {
+TEST_F(ReadFreeIniTest, EmptyWorkDirIsTheCurrentDirectoryKeptWhole) {
+    const std::filesystem::path current = dir / std::string(80, 'c');  // longer than 60 characters in itself
+    std::filesystem::create_directory(current);
+    testing::WriteFileBytes(current / "free.ini", "RIT:100000\r\nNUM:3\r\n200000-20FFFF\r\n");
     session.WorkDir.clear();
-    (void)LoadFreeIni(session);
-    EXPECT_EQ(session.WorkDir, CurrentDirText());
+    {
+        const testing::CurrentDir inside(current);
+        (void)LoadFreeIni(session);
+    }
+    EXPECT_EQ(session.WorkDir, ToText(current));
+    ASSERT_FALSE(session.log.Lines().empty());
+    EXPECT_EQ(session.log.Lines().front(), ToText(current / "free.ini") + " found:");
 }
 
 struct BadFile {
