@@ -4,6 +4,20 @@
 #include <string>
 #include <vector>
 
+// Glossary. The records below and the values of the free-blocks file keep the short names they have always
+// had, because log lines, free.ini and the routines built on them spell them so:
+//   ring      one entry of a ring index table with the sound data it designates
+//   blo       a free block of the image that packing may fill
+//   seg       one stripe of the memory meter
+//   RIT       file offset of a ring index table's first entry (free.ini's "RIT:" line)
+//   NUM       number of entries of that table ("NUM:")
+//   MUL       page size of far pointers, the granule of their page numbers ("MUL:")
+//   STR       the image's base: the address of file offset 0 in the phone's 16 MiB ("STR:")
+//   INF       read from free.ini and kept, used by nothing ("INF:")
+//   UNPLACED  the offset of a collected ring that still waits for a block
+// New code keeps these spellings for these records and fields only; its own names say what they hold
+// (pageSize, entryCount, ritOffset, base, rings, blocks, stripes).
+
 namespace tonvale {
 
 // Ring type codes: byte 2 of a RIT entry.

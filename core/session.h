@@ -10,6 +10,18 @@
 #include "core/meter.h"
 #include "core/records.h"
 
+// Glossary. Session keeps the short names the program's state has always had:
+//   RingList      the rings of the current table: the analysed image's, or those of the last packing run
+//   BlockList     the free blocks read from free.ini, split and filled while packing
+//   WorkDir       the folder of the program's own files (Tonvale.ini, free.ini, ring_package.vkp)
+//   SettingsPath  the settings file, fixed at start-up even when WorkDir is cleared later
+//   PopupCol      the table column under the pointer when the popup last opened over a cell
+//   MeterSegs, MeterBase, MeterScale, Lstart, Lend, Label6, Label7   the memory meter (core/meter.h)
+//   Options       one member per control of the options page, under its long-standing name, spelling
+//                 included (CheckFistRIT is "Log only first RIT")
+// records.h explains ring, blo, seg and the free-blocks values. New code keeps these spellings for these
+// members only and gives its own variables names that say what they hold.
+
 namespace tonvale {
 
 // The values of the options page, as its controls hold them. Edit boxes hold text; the commands convert
