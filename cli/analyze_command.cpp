@@ -3,6 +3,7 @@
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/file_io.h"
 
 namespace tonvale {
 
@@ -14,6 +15,7 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console) {
     ui.file = DialogPath(args.image);
     RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});
 
+    const CommandFiles inputs;  // the result files are written over no file that the command read
     const Outcome outcome = RunCommand(session, ui, Analyze);
     ui.EndProgress();
     return FinishCommand(session, outcome, files, console);

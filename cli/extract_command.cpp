@@ -3,6 +3,7 @@
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/file_io.h"
 #include "extract/extract_rings.h"
 
 namespace tonvale {
@@ -44,10 +45,16 @@ int RunExtract(const ExtractArgs& args, const Console& console) {
     ui.folder = DialogPath(args.to);
     RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});
 
+    const CommandFiles inputs;  // the result files are written over no file that the commands read
     Outcome outcome = RunCommand(session, ui, Analyze);
-    if (outcome == Outcome::Done)
+    if (outcome == Outcome::Done && args.rings.empty() && session.RingList.empty()) {
+        // "save all" of an empty ring list does nothing; here the user asked for files and gets none.
+        console.err << "tonvale: " << *ui.file << ": its RIT gave no ring record; no ring file was written\n";
+        outcome = Outcome::Stopped;
+    } else if (outcome == Outcome::Done) {
         outcome =
             args.rings.empty() ? RunCommand(session, ui, SaveAll) : SaveRows(session, ui, args.rings, console.err);
+    }
     ui.EndProgress();
     return FinishCommand(session, outcome, files, console);
 }

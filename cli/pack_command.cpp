@@ -2,6 +2,7 @@
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/file_io.h"
 #include "core/paths.h"
 #include "packer/compress.h"
 #include "packer/free_ini.h"
@@ -26,6 +27,7 @@ int RunPack(const PackArgs& args, const Console& console) {
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = ringFile;
 
+    const CommandFiles inputs;  // the table is written over no file that the command read
     const Outcome outcome = RunCommand(session, ui, Compress);
     ui.EndProgress();
     return FinishCommand(session, outcome, files, console);

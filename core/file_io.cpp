@@ -448,19 +448,19 @@ FolderLock::~FolderLock() = default;
 
 FolderLock::FolderLock(const fs::path& folder) {
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) throw IoError(ToText(folder), Reason(errno));
+    if (fd_ < 0) return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd_);
+        fd_ = -1;
         if (error == EWOULDBLOCK)
             throw IoError(ToText(folder),
                           "another run of the program is working in this folder; try again when it ends");
-        throw IoError(ToText(folder), Reason(error));
     }
 }
 
 FolderLock::~FolderLock() {
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 #endif

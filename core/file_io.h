@@ -77,7 +77,8 @@ public:
 };
 
 // Holds a folder for one run at a time: a second run (another process) that asks for it gets an IoError naming
-// the folder instead of racing the first one over the same files. Released when destroyed.
+// the folder instead of racing the first one over the same files. Released when destroyed. A folder that cannot
+// be opened is not held: there is nothing to race over, and what uses it reports why.
 class FolderLock {
 public:
     explicit FolderLock(const std::filesystem::path& folder);

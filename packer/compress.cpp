@@ -1,5 +1,6 @@
 #include "packer/compress.h"
 
+#include "core/file_io.h"
 #include "core/meter.h"
 #include "core/paths.h"
 #include "packer/collect_rings.h"
@@ -39,6 +40,8 @@ Outcome Compress(Session& session, Ui& ui) {
     SetBusy(session);
     session.RingList.clear();
     session.ringListFromPatch = true;  // whatever happens now, RingList no longer describes the analysed image
+    // Another run packing into the same folder would write the same patch and its temporary files.
+    const FolderLock workFolder(ToPath(session.WorkDir.empty() ? CurrentDirText() : session.WorkDir));
     const FreeIni ini = LoadFreeIni(session);
     if (ini.RIT == 0 || ini.MUL <= 0) {
         SetIdle(session);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/escaped_text.h"
 #include "core/number_text.h"
 
 namespace tonvale {
@@ -37,8 +38,8 @@ bool IsHex(std::string_view text) {
 }
 
 std::vector<std::uint8_t> HexBytes(int line, std::string_view hex) {
-    if (!IsHex(hex)) throw PatchError(line, "'" + std::string(hex) + "' is not hexadecimal");
-    if (hex.size() % 2 != 0) throw PatchError(line, "odd number of hex digits in '" + std::string(hex) + "'");
+    if (!IsHex(hex)) throw PatchError(line, "'" + EscapeUnprintable(hex) + "' is not hexadecimal");
+    if (hex.size() % 2 != 0) throw PatchError(line, "odd number of hex digits in '" + EscapeUnprintable(hex) + "'");
     std::vector<std::uint8_t> bytes(hex.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
@@ -66,8 +67,9 @@ std::optional<PatchLine> ParseLine(int line, std::string_view text) {
     const std::size_t colon = content.find(':');
     const std::string_view address = Trim(content.substr(0, colon));
     if (colon == std::string_view::npos || !IsHex(address))
-        throw PatchError(line, "'" + std::string(content) + "' is not a data line");
-    if (address.size() > kMaxAddressDigits) throw PatchError(line, "address " + std::string(address) + " is too long");
+        throw PatchError(line, "'" + EscapeUnprintable(content) + "' is not a data line");
+    if (address.size() > kMaxAddressDigits)
+        throw PatchError(line, "address " + EscapeUnprintable(address) + " is too long");
 
     const std::vector<std::string_view> words = Words(content.substr(colon + 1));
     if (words.empty()) throw PatchError(line, "no bytes after the address");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/escaped_text.h"
 #include "core/file_io.h"
 #include "core/maker.h"
 #include "core/paths.h"
@@ -92,7 +93,7 @@ std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<cons
     AppendLine(out, "; ______________________________________");
     AppendLine(out, ";Path to rings was:");
     out += ';';
-    AppendLine(out, ringDir);
+    AppendLine(out, EscapeControls(ringDir));  // a line break in a folder name must not end the comment
     AppendLine(out, ";If you want to UNDO patch - remark next");
     AppendLine(out, ";line and save \"_REPAIR\" :");
     AppendLine(out, "#pragma disable warn_no_old_on_apply");
