@@ -51,6 +51,7 @@ struct PackArgs {
     bool fillFree = false;
     bool logDup = false;
     std::string table;
+    std::string image;  // the image whose current bytes the patch carries as old bytes; empty: none
 };
 
 struct ApplyArgs {

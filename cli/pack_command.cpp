@@ -16,14 +16,16 @@ int RunPack(const PackArgs& args, const Console& console) {
     const std::string ringFile = DialogPath(args.ringFile);
     const std::string workDir = DialogPath(args.workDir.empty() ? "." : args.workDir);
     const ResultFiles files = DialogPaths({args.table, ""});
+    const std::string image = args.image.empty() ? "" : DialogPath(args.image);
     RefuseOutputsOverInputs({JoinPath(workDir, kPatchFileName), files.table},
-                            {ringFile, JoinPath(workDir, kFreeIniFileName)});
+                            {ringFile, JoinPath(workDir, kFreeIniFileName), image});
     const CurrentDirScope inWorkDir(workDir);
 
     Session session = NewSession();
     session.WorkDir = workDir;
     session.options.FillFree = args.fillFree;
     session.options.LogDup = args.logDup;
+    session.patchImage = image;
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = ringFile;
 

@@ -139,6 +139,11 @@ CLI::App* AddPack(CLI::App& app, PackArgs& args) {
     command->add_option("--table", args.table, "write the ring table after the packing run, as for analyze")
         ->type_name("FILE")
         ->check(NotEmpty());
+    command
+        ->add_option("--image", args.image,
+                     "the image free.ini belongs to: every data line also carries its current bytes as old bytes")
+        ->type_name("IMAGE")
+        ->check(NotEmpty());
     return command;
 }
 

@@ -75,6 +75,7 @@ struct Session {
 
     std::string openDialogFileName;  // the program's current file: the analysed image, or the packed ring file
     bool ringListFromPatch = false;  // RingList comes from a packing run, not from the analysed image
+    std::string patchImage;  // packing: the image whose current bytes the patch carries as old bytes; empty: none
 };
 
 // Disables the three menu items.

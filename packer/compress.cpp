@@ -1,11 +1,14 @@
 #include "packer/compress.h"
 
+#include <optional>
+
 #include "core/file_io.h"
 #include "core/meter.h"
 #include "core/paths.h"
 #include "packer/collect_rings.h"
 #include "packer/find_duplicates.h"
 #include "packer/free_ini.h"
+#include "packer/image_fit.h"
 #include "packer/merge_blocks.h"
 #include "packer/pack_report.h"
 #include "packer/packed_table.h"
@@ -50,8 +53,9 @@ Outcome Compress(Session& session, Ui& ui) {
     }
     session.log.Replace("");
 
-    // A "STR:" line names the image's base, also when it is 0 (a 16 MiB image).
-    const std::int32_t base = ini.hasSTR ? ini.STR : kDefaultPackerBase;
+    const std::int32_t base = PackerBase(ini);
+    std::optional<Image> image;
+    if (!session.patchImage.empty()) image = LoadFittingImage(session.patchImage, ini, session.BlockList);
     auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, ini.NUM);
     if (!collected) {
         SetIdle(session);
@@ -82,7 +86,8 @@ Outcome Compress(Session& session, Ui& ui) {
     DrawMeter(session.meter);
     if (session.options.FillFree) FillFreeSpace(session.BlockList);
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
-    WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList);
+    WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList,
+               image ? image->Bytes() : std::span<const std::uint8_t>());
     SetIdle(session);
     ShowPackedTable(session.table, session.RingList);
     if (session.options.AskExit) ui.OfferOpenPatch(patchPath);

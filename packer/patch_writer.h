@@ -18,12 +18,17 @@ void FillFreeSpace(std::vector<blo>& blocks);
 
 // The text of the patch: its header with the ring folder, the new RIT from file offset RIT on, then the data of
 // every block that has any, from its start on. Data lines carry 16 bytes each; every line ends with CR LF.
+// Given the image the patch is for, every data line carries the image's current bytes as old bytes
+// ("AAAAAA: OLDHEX NEWHEX"), so that a patcher can check the image first and undo the patch; every written byte
+// must then lie inside it (std::out_of_range otherwise).
 [[nodiscard]] std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
-                                    const std::vector<blo>& blocks);
+                                    const std::vector<blo>& blocks, std::span<const std::uint8_t> image = {});
 
-// Writes the patch to path, replacing an older one as a whole, then moves each written block's start past its
-// lines and empties its data. Throws IoError naming the file; the old patch then stays as it was.
+// Writes the patch (with old bytes from image, when given) to path, replacing an older one as a whole, then moves each
+// written block's start past its lines and empties its data. Throws IoError naming the file; the old patch then stays
+// as it was.
 void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
-                std::span<const std::uint8_t> newRit, std::vector<blo>& blocks);
+                std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
+                std::span<const std::uint8_t> image = {});
 
 }  // namespace tonvale

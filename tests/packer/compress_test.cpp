@@ -11,6 +11,7 @@
 #include "core/maker.h"
 #include "core/number_text.h"
 #include "packer/pack_report.h"
+#include "packer/patch_reader.h"
 #include "packer/patch_writer.h"
 #include "tests/packer/pack_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -366,6 +367,83 @@ TEST_F(CompressTest, FailedPatchWriteKeepsTheOldPatch) {
     EXPECT_EQ(Patch(), "old patch");
     EXPECT_TRUE(ui.offeredPatches.empty());
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
+}
+
+// An image of the size free.ini's default base belongs to, every byte different from its neighbours.
+std::string ImageOfBase200000() {
+    std::string image(kAddressSpaceEnd - kDefaultPackerBase, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + i / 256);
+    return image;
+}
+
+TEST_F(CompressTest, WithAnImageEveryDataLineCarriesItsCurrentBytesAsOldBytes) {
+    WriteFreeIni("RIT:100000\nNUM:3\n300000-30003F ;64b\n3FFF00-400011\n");
+    ffgen::RingSet set;
+    set.Ring(0x00, 0x01, "srt", Counting(0x00, 20)).Ring(0x01, 0x02, "mid", Counting(0xA0, 40)).Blank(0x02);
+    session.options.FillFree = true;
+    ASSERT_EQ(Pack(set, 0x01), Outcome::Done);
+    const Lines plain = SplitCrLf(Patch());
+
+    const std::string image = ImageOfBase200000();
+    testing::WriteFileBytes(dir / "ff.bin", image);
+    session.patchImage = ToText(dir / "ff.bin");
+    ui.files = {ToText(set.PathOf(rings, 0x01))};
+    ASSERT_EQ(Pack(), Outcome::Done);
+    const std::string patch = Patch();
+    const Lines withOld = SplitCrLf(patch);
+
+    // The same lines, each data line with the image's bytes at its addresses in front of its new bytes.
+    ASSERT_EQ(withOld.size(), plain.size());
+    int dataLines = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const std::size_t colon = plain[i].find(": ");
+        if (plain[i].starts_with(";") || plain[i].starts_with("#") || colon == std::string::npos) {
+            EXPECT_EQ(withOld[i], plain[i]);
+            continue;
+        }
+        ++dataLines;
+        const std::string newHex = plain[i].substr(colon + 2);
+        std::string oldHex;
+        for (std::size_t at = std::stoul(plain[i].substr(0, colon), nullptr, 16), n = 0; n < newHex.size() / 2; ++n)
+            oldHex += Hex2(static_cast<std::uint8_t>(image[at + n]));
+        EXPECT_EQ(withOld[i], plain[i].substr(0, colon + 2) + oldHex + " " + newHex);
+    }
+    EXPECT_EQ(dataLines, 2 + 4 + 16 + 2);
+
+    // The patch applies to its image and undoes back to it.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+    const PatchedImage applied = ApplyPatch(bytes, patch);
+    EXPECT_TRUE(std::ranges::equal(UndoPatch(applied.bytes, patch).bytes, bytes));
+}
+
+TEST_F(CompressTest, AnImageThatFreeIniDoesNotFitIsAnErrorBeforeAnythingIsWritten) {
+    struct Case {
+        std::string ini;
+        std::size_t imageSize;
+        std::string why;
+    };
+    const std::size_t size = kAddressSpaceEnd - kDefaultPackerBase;
+    for (const Case& c : {
+             Case{"RIT:100000\nNUM:10\n200000-20FFFF\n", 8'000'000,
+                  "the image holds 8000000 bytes, but free.ini's base 200000 belongs to an image of 14680064 bytes"},
+             Case{"RIT:100000\nNUM:10\nSTR:000000\n200000-20FFFF\n", size,
+                  "the image holds 14680064 bytes, but free.ini's base 000000 belongs to an image of 16777216 bytes"},
+             Case{"RIT:DFFFF8\nNUM:2\n200000-20FFFF\n", size,
+                  "free.ini's RIT DFFFF8-E00007 lies outside the image (14680064 bytes)"},
+             Case{"RIT:100000\nNUM:10\n200000-20FFFF\nDFFF00-E00000\n", size,
+                  "free.ini's block DFFF00-E00000 lies outside the image (14680064 bytes)"},
+         }) {
+        SCOPED_TRACE(c.why);
+        WriteFreeIni(c.ini);
+        testing::WriteFileBytes(PatchPath(), "old patch");
+        testing::WriteFileBytes(dir / "ff.bin", std::string(c.imageSize, '\xFF'));
+        session.patchImage = ToText(dir / "ff.bin");
+        session.RingList.clear();
+        ui.errors.clear();
+        EXPECT_EQ(Pack(ffgen::RingSet().Ring(0x00, 0x01, "srt", 40), 0x00), Outcome::Failed);
+        EXPECT_EQ(ui.errors, Lines{session.patchImage + ": " + c.why});
+        EXPECT_EQ(Patch(), "old patch");
+    }
 }
 
 TEST(PatchTextTest, DataLinesOfSixteenBytesWithWiderAddressesPastSixDigits) {
