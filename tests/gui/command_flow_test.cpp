@@ -78,6 +78,27 @@ private slots:
         QCOMPARE(progress->value(), 0);
     }
 
+    void freeIniWithoutRitKeepsCompressDisabledAfterLaterCommands() {
+        WindowFixture fixture;
+        WriteFileBytes(fixture.work / "free.ini", "NUM:10\r\n200000-20FFFF\r\n");
+        fixture.session.options.MinNumRing = "10";
+        // An analysis that ends normally, then one that ends in an error: both return to idle.
+        fixture.ui.files = {ToText(WriteRitImage(fixture.work / "ff.bin", 40)), ToText(fixture.work / "missing.bin")};
+        fixture.Start();
+        QVERIFY(!fixture.Action("compress1")->isEnabled());
+        QVERIFY(fixture.session.WorkDir.empty());
+
+        for (int run = 0; run < 2; ++run) {
+            fixture.ClickMenu("extract1");
+            QCOMPARE(fixture.ui.fileTitles.size(), std::size_t(run + 1));
+            QVERIFY(fixture.Action("extract1")->isEnabled() && fixture.Action("quit1")->isEnabled());
+            QVERIFY(!fixture.Action("compress1")->isEnabled());
+            QVERIFY(fixture.session.WorkDir.empty());
+        }
+        QCOMPARE(fixture.ui.errors.size(), std::size_t{1});
+        QVERIFY(fixture.session.table.RowCount() > 2);  // the first analysis read the RIT
+    }
+
     void logScrollsToShowNewLines() {
         WindowFixture fixture;
         MainWindow& window = fixture.Start();
