@@ -13,12 +13,14 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace tonvale {
 namespace {
 
 namespace fs = std::filesystem;
+using ::tonvale::testing::FileSizeLimit;
 using ::tonvale::testing::ReadFileBytes;
 using ::tonvale::testing::TempDir;
 using ::tonvale::testing::WriteFileBytes;
@@ -94,6 +96,18 @@ TEST(FileIoTest, ReplacesThroughAUniqueTemporaryFileAndLeavesNothingElse) {
     EXPECT_EQ(fs::status(dir / "out.txt").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.txt", "out.txt.tmp", "victim"}));
+}
+
+TEST(FileIoTest, AWriteFailingMidwayKeepsTheOldFileWholeAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string old(100, 'o');  // longer than what may be written, so a cut in place would show
+    WriteFileBytes(dir / "out.txt", old);
+    {
+        const FileSizeLimit full(64);  // the first 64 bytes of the new file are written, then the disk is full
+        EXPECT_EQ(WriteError(dir / "out.txt", std::string(200, 'n')), ToText(dir / "out.txt") + ": File too large");
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), old);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
 }
 
 TEST(FileIoTest, ALinkIsReplacedAtItsTargetAndStays) {

@@ -365,6 +365,11 @@ TEST_F(CompressTest, FailedPatchWriteKeepsTheOldPatch) {
     EXPECT_EQ(outcome, Outcome::Failed);
     EXPECT_EQ(ui.errors, std::vector<std::string>{ToText(PatchPath()) + ": File too large"});
     EXPECT_EQ(Patch(), "old patch");
+    std::vector<std::string> patches;  // the old patch and no temporary one beside it
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().find("ring_package") != std::string::npos)
+            patches.push_back(entry.path().filename().string());
+    EXPECT_EQ(patches, std::vector<std::string>{"ring_package.vkp"});
     EXPECT_TRUE(ui.offeredPatches.empty());
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
 }
