@@ -1,9 +1,11 @@
 // An analysis run in the window, and the ring table and meter over its result.
 #include <algorithm>
+#include <random>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include "views/qt/meter_widget.h"
 #include "views/qt/ring_table_view.h"
 #include "views/qt/text.h"
+#include "views/sort_grid.h"
 
 namespace tonvale::testing {
 namespace {
@@ -195,6 +198,48 @@ private slots:
         const std::vector<int> ranks = RankByCollator({"b", "B", "a", "A", "a", "srt (10)", "srt (9)"});
         QLocale::setDefault(previous);
         QCOMPARE(ranks, (std::vector<int>{2, 3, 0, 1, 0, 4, 5}));
+    }
+
+    void sortByCollationMatchesTheSelectionSortOverItsComparisons() {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        // Texts that differ only in case, accents, spacing or punctuation, and "e\xCC\x81", the same letter
+        // as "\xC3\xA9" composed differently, which a collation takes as equal although the bytes differ.
+        const std::vector<std::string> texts = {"srt (12)", "srt (9)",  "Srt (9)",   "wav",  "Wav", "w\xC3\xA4v",
+                                                "mid",      "mi-d",     "0x01",      "0X01", "",    "?",
+                                                " mid",     "\xC3\xA9", "e\xCC\x81", "e",    "E",   "\xC3\x89"};
+        std::mt19937 random(3);
+        for (int round = 0; round < 30; ++round) {
+            Grid sorted;
+            sorted.SetRowCount(1 + 1 + static_cast<int>(random() % 60));
+            for (int r = 1; r < sorted.RowCount(); ++r) {
+                sorted.RowAt(r) = {Hex2(random() % 5),
+                                   texts[random() % texts.size()],
+                                   texts[random() % texts.size()],
+                                   Hex6(r * 8),
+                                   "",
+                                   "",
+                                   texts[random() % texts.size()]};
+            }
+            for (int column : {0, 1, 2}) {
+                Grid expected = sorted;
+                // The table's sort as written: a selection sort that reads and compares the cells at every step.
+                for (int i = 1; i < expected.RowCount(); ++i) {
+                    int best = i;
+                    for (int j = i; j < expected.RowCount(); ++j)
+                        if (collator.compare(ToQString(expected.Cell(column, j)),
+                                             ToQString(expected.Cell(column, best))) < 0)
+                            best = j;
+                    if (best != i) std::swap(expected.RowAt(i), expected.RowAt(best));
+                }
+                SortGrid(sorted, column, RankByCollator);
+                for (int r = 1; r < sorted.RowCount(); ++r)
+                    QCOMPARE(ToQString(sorted.Cell(3, r)), ToQString(expected.Cell(3, r)));
+            }
+        }
+        QLocale::setDefault(previous);
     }
 
     void popupSelectsTheRowAndCopiesTheCell() {
