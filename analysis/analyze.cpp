@@ -1,7 +1,7 @@
 #include "analysis/analyze.h"
 
 #include <iterator>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,13 +52,14 @@ Outcome Analyze(Session& session, Ui& ui) {
     const auto chosen = ui.ChooseFile("Select FF for analize", 2);
     if (!chosen) return Outcome::Cancelled;
     session.openDialogFileName = *chosen;
+    session.image.reset();
 
     session.activePage = Page::Log;
     SetBusy(session);
     // An image of a size that is not supported is never read, however large it is.
     const auto path = ToPath(*chosen);
-    std::optional<Image> image;
-    if (IsSupportedSize(Image::FileSize(path))) image = Image::Load(path);
+    if (IsSupportedSize(Image::FileSize(path))) session.image = std::make_shared<const Image>(Image::Load(path));
+    const Image* image = session.image.get();
     const std::string model = image ? IdentifyImage(*image) : std::string();
     session.log.Replace(";" + model);
     if (model.empty()) {

@@ -1,7 +1,12 @@
 #include "core/image.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -9,12 +14,38 @@
 #include "core/paths.h"
 
 namespace tonvale {
+namespace {
 
-Image::Image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, std::string name)
+// Images of a huge page or more are held in whole huge pages where the system offers them (Linux): a fresh buffer of
+// small pages costs a page fault for every 4 KiB the read fills, which takes far longer than the read itself.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+void Image::Release::operator()(std::uint8_t* bytes) const {
+    if (inHugePages)
+        ::operator delete (bytes, std::align_val_t{kHugePage});
+    else
+        ::operator delete(bytes);
+}
+
+Image::Buffer Image::Allocate(std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    if (size >= kHugePage) {
+        const std::size_t room = (size + kHugePage - 1) / kHugePage * kHugePage;
+        Buffer bytes(static_cast<std::uint8_t*>(::operator new (room, std::align_val_t{kHugePage})), Release{true});
+        (void)madvise(bytes.get(), room, MADV_HUGEPAGE);  // only advice: small pages still work
+        return bytes;
+    }
+#endif
+    return Buffer(static_cast<std::uint8_t*>(::operator new(std::max<std::size_t>(size, 1))), Release{false});
+}
+
+Image::Image(Buffer bytes, std::size_t size, std::string name)
     : bytes_(std::move(bytes)), size_(size), name_(std::move(name)) {}
 
 Image::Image(std::vector<std::uint8_t> bytes, std::string name)
-    : Image(std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()), bytes.size(), std::move(name)) {
+    : Image(Allocate(bytes.size()), bytes.size(), std::move(name)) {
     std::copy(bytes.begin(), bytes.end(), bytes_.get());
 }
 
@@ -28,13 +59,14 @@ Image Image::Load(const std::filesystem::path& path) {
     if (size > kMaxImageSize)
         throw IoError(ToText(path), "holds " + std::to_string(size) + " bytes, more than the " +
                                         std::to_string(kMaxImageSize) + " bytes an image may have");
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    Buffer bytes = Allocate(static_cast<std::size_t>(size));
     const std::size_t got = file.Read(bytes.get(), static_cast<std::size_t>(size));
     if (got != static_cast<std::size_t>(size))
         throw IoError(ToText(path), "ended after " + std::to_string(got) + " of its " + std::to_string(size) +
                                         " bytes while it was read");
     return Image(std::move(bytes), static_cast<std::size_t>(size), ToText(path));
 }
+
 std::span<const std::uint8_t> Image::Slice(std::int64_t offset, std::int64_t count) const {
     if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset)
         throw IoError(name_, "read of " + std::to_string(count) + " bytes at offset " + Hex6(offset) +

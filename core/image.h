@@ -9,8 +9,9 @@
 
 namespace tonvale {
 
-// A whole file held in memory, read-only. Reads are bounds-checked and throw IoError past the end,
-// where a positioned read of the file would fail.
+// A whole file held in memory, read-only: a copy of its bytes, so that they stay as they were read even when the
+// file changes while a command runs. Reads are bounds-checked and throw IoError past the end, where a positioned
+// read of the file would fail.
 class Image {
 public:
     // Far above any FullFlash image; a larger file is refused before it is read.
@@ -34,9 +35,17 @@ public:
     [[nodiscard]] std::uint8_t At(std::int64_t offset) const { return Slice(offset, 1)[0]; }
 
 private:
-    Image(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, std::string name);
+    struct Release {
+        bool inHugePages = false;
+        void operator()(std::uint8_t* bytes) const;
+    };
+    using Buffer = std::unique_ptr<std::uint8_t[], Release>;
 
-    std::unique_ptr<std::uint8_t[]> bytes_;  // not zero-filled first: the file's bytes go straight in
+    // Room for size bytes, not zero-filled first: the file's bytes go straight in.
+    static Buffer Allocate(std::size_t size);
+    Image(Buffer bytes, std::size_t size, std::string name);
+
+    Buffer bytes_;
     std::size_t size_;
     std::string name_;
 };

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/grid.h"
+#include "core/image.h"
 #include "core/log.h"
 #include "core/meter.h"
 #include "core/records.h"
@@ -74,6 +76,8 @@ struct Session {
     Page activePage = Page::Log;
 
     std::string openDialogFileName;  // the program's current file: the analysed image, or the packed ring file
+    // The analysed image's bytes as the analysis read them, which RingList describes; empty when none was read.
+    std::shared_ptr<const Image> image;
     bool ringListFromPatch = false;  // RingList comes from a packing run, not from the analysed image
     std::string patchImage;  // packing: the image whose current bytes the patch carries as old bytes; empty: none
 };

@@ -1,5 +1,6 @@
 #include "extract/extract_rings.h"
 
+#include <memory>
 #include <string_view>
 
 #include "core/file_io.h"
@@ -35,14 +36,16 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
     session.progress.max = static_cast<int>(session.RingList.size()) - 1;
     session.progress.min = 0;
 
-    const Image image = Image::Load(ToPath(session.openDialogFileName));
+    // The bytes the analysis read, so that a command reads its image once; the file when no analysis kept them.
+    std::shared_ptr<const Image> image = session.image;
+    if (!image) image = std::make_shared<const Image>(Image::Load(ToPath(session.openDialogFileName)));
     std::int64_t bytes = 0;
     for (int i = first; i <= last; ++i) {
         ui.Pump();
         session.progress.position = i;
         const ring& r = session.RingList.at(static_cast<std::size_t>(i));
         // The bytes are taken before the file is touched: data outside the image leaves an older file as it was.
-        const auto data = r.size > 0 ? image.Slice(r.offset, r.size) : std::span<const std::uint8_t>();
+        const auto data = r.size > 0 ? image->Slice(r.offset, r.size) : std::span<const std::uint8_t>();
         WriteWholeFile(ToPath(RingFileName(dir, mask, r)),
                        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), AtLink::ReplaceLink);
         bytes += static_cast<std::int64_t>(data.size());

@@ -43,6 +43,7 @@ Outcome Compress(Session& session, Ui& ui) {
     SetBusy(session);
     session.RingList.clear();
     session.ringListFromPatch = true;  // whatever happens now, RingList no longer describes the analysed image
+    session.image.reset();
     // Another run packing into the same folder would write the same patch and its temporary files.
     const FolderLock workFolder(ToPath(session.WorkDir.empty() ? CurrentDirText() : session.WorkDir));
     const FreeIni ini = LoadFreeIni(session);

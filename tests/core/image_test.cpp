@@ -30,6 +30,21 @@ TEST(ImageTest, LoadsTheWholeFile) {
     EXPECT_EQ(Image::FileSize(dir / "ff.bin"), 3);
 }
 
+TEST(ImageTest, LoadsFilesOfEveryLengthAroundWholeHugePages) {
+    TempDir dir;
+    constexpr std::size_t kHugePage = 2 << 20;
+    for (const std::size_t size : {std::size_t{0}, kHugePage - 1, kHugePage, kHugePage + 5, 3 * kHugePage + 1}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 131 + i / 4096);
+        WriteFileBytes(dir / "ff.bin", bytes);
+        const Image image = Image::Load(dir / "ff.bin");
+        ASSERT_EQ(image.Size(), static_cast<std::int64_t>(size));
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), image.Bytes().begin(),
+                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    }
+}
+
 TEST(ImageTest, RefusesWhatIsNotAReadableFile) {
     TempDir dir;
     EXPECT_EQ(ErrorOf(dir / "missing.bin"), (dir / "missing.bin").string() + ": No such file or directory");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/analyze.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "tests/support/file_size_limit.h"
@@ -276,6 +277,26 @@ TEST_F(ExtractTest, UnreadableDataKeepsTheOldFileOfThatName) {
     ui.errors.clear();
     EXPECT_EQ(Run(SaveAll, out), Outcome::Failed);
     EXPECT_EQ(ui.errors, std::vector<std::string>{ToText(work / "missing.bin") + ": No such file or directory"});
+}
+
+TEST_F(ExtractTest, RingsComeFromTheBytesTheAnalysisReadEvenWhenTheFileChangedSince) {
+    ffgen::ImageBuilder builder;
+    builder.Signature();
+    const ffgen::PlacedRit rit =
+        builder.Rit(0x318, 0x100000,  // where the search probes with M = 4
+                    {ffgen::Mid(1, 300), ffgen::Srt(2, 20), ffgen::X01(3, 100), ffgen::Wav(4, 50), ffgen::Mid(5, 60)});
+    builder.WriteTo(image);
+    session.options.MinNumRing = "4";
+    ui.files = {ToText(image)};
+    ASSERT_EQ(RunCommand(session, ui, Analyze), Outcome::Done);
+    ffgen::ImageBuilder(builder.Size(), 0x00).WriteTo(image);  // the file changes under the command
+
+    EXPECT_EQ(Run(SaveAll, out), Outcome::Done);
+    const auto original = [&](const ffgen::PlacedRing& r) {
+        return std::string(builder.Build().begin() + r.offset, builder.Build().begin() + r.offset + r.size);
+    };
+    EXPECT_EQ(ReadFileBytes(out / "C65_00_01.mid"), original(rit.rings[0]));
+    EXPECT_EQ(ReadFileBytes(out / "C65_01_02.srt"), original(rit.rings[1]));
 }
 
 }  // namespace
