@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     qt6-base-dev libgl-dev libxkbcommon-dev
     fontconfig fonts-dejavu-core xvfb xauth
-    help2man desktop-file-utils shared-mime-info
+    help2man desktop-file-utils shared-mime-info file  # file: cpack reads the programs' library dependencies
 )
 
 missing=()
