@@ -1,11 +1,8 @@
 #include "app/main_window.h"
 
-#include <algorithm>
-
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +15,7 @@
 #include "app/application.h"
 #include "app/exit_prompt.h"
 #include "app/frame_place.h"
+#include "app/meter_labels.h"
 #include "app/options_page.h"
 #include "app/qt_ui.h"
 #include "core/errors.h"
@@ -40,41 +38,6 @@ constexpr Qt::WindowFlags kWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 // Where the window's frame stands on the screen.
 constexpr QPoint kFramePlace(233, 176);
-
-// Widens a meter label, when its text needs more room, away from the edge its text is aligned to. Labels never
-// shrink, so a read-out that changes under the pointer keeps its place.
-void MakeRoomFor(QLabel* label, const QString& text) {
-    const QFontMetrics metrics = label->fontMetrics();
-    const int wanted = std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
-    QRect place = label->geometry();
-    if (wanted <= place.width()) return;
-    if (label->alignment() & Qt::AlignRight)
-        place.setLeft(place.right() + 1 - wanted);
-    else
-        place.setWidth(wanted);
-    label->setGeometry(place);
-}
-
-// The widest text a meter label can show: prefix, `digits` of the widest hexadecimal digit, suffix.
-QString WidestText(const QLabel* label, const char* prefix, int digits, const char* suffix) {
-    const QFontMetrics metrics = label->fontMetrics();
-    QChar widest = QLatin1Char('0');
-    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
-        if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widest)) widest = digit;
-    return QString::fromLatin1(prefix) + QString(digits, widest) + QString::fromLatin1(suffix);
-}
-
-// A meter label at its place, wide enough for the widest text it can show in the face actually used: an
-// address of six digits, or a stripe's label of two characters.
-QLabel* AddMeterLabel(QWidget* page, const char* name, QRect place, Qt::Alignment alignment, const char* prefix,
-                      int digits, const char* suffix) {
-    auto* label = new QLabel(page);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setGeometry(place);
-    MakeRoomFor(label, WidestText(label, prefix, digits, suffix));
-    return label;
-}
 
 QAction* AddAction(QWidget* owner, const char* name, const char* caption) {
     auto* action = new QAction(QString::fromLatin1(caption), owner);
@@ -163,16 +126,10 @@ QWidget* MainWindow::BuildLogPage() {
     memo_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo_, &QWidget::customContextMenuRequested, this, &MainWindow::OpenLogMenu);
 
-    lstart_ = AddMeterLabel(page, "Lstart", {425, 0, 36, 13}, Qt::AlignRight, "", 6, "");
-    lend_ = AddMeterLabel(page, "Lend", {425, 340, 36, 13}, Qt::AlignRight, "", 6, "");
-    label6_ = AddMeterLabel(page, "Label6", {417, 150, 44, 13}, Qt::AlignLeft, "~", 6, "");
-    label7_ = AddMeterLabel(page, "Label7", {441, 165, 20, 13}, Qt::AlignRight, "[", 2, "]");
-
     meter_ = new MeterWidget(session_, page);
     meter_->setObjectName(QStringLiteral("Meter"));
     meter_->move(465, 0);
-    // The address read-out may reach over the meter's edge; its text stays whole above the picture.
-    for (QLabel* label : {lstart_, lend_, label6_, label7_}) label->raise();
+    meterLabels_ = std::make_unique<MeterLabels>(page, memo_->geometry().right() + 1, meter_->x() - 1);
     connect(meter_, &MeterWidget::readOutChanged, this, &MainWindow::ShowMeterLabels);
     connect(meter_, &MeterWidget::rowSelected, this, [this] {
         ShowSession();
@@ -289,14 +246,7 @@ void MainWindow::ShowLog() {
 }
 
 void MainWindow::ShowMeterLabels() {
-    const auto show = [](QLabel* label, const std::string& text) {
-        label->setText(ToQString(text));
-        MakeRoomFor(label, label->text());  // an image over 16 MiB has addresses of more digits
-    };
-    show(lstart_, session_.meter.Lstart);
-    show(lend_, session_.meter.Lend);
-    show(label6_, session_.meter.Label6);
-    show(label7_, session_.meter.Label7);
+    meterLabels_->Show(session_.meter);
 }
 
 void MainWindow::ShowPopupItems() {

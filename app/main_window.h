@@ -10,7 +10,6 @@
 #include "core/command.h"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
@@ -19,6 +18,7 @@ class QTabWidget;
 namespace tonvale {
 
 class ExitPrompt;
+class MeterLabels;
 class MeterWidget;
 class OptionsPage;
 class QtUi;
@@ -89,10 +89,7 @@ private:
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     QMenu* logMenu_ = nullptr;
-    QLabel* lstart_ = nullptr;
-    QLabel* lend_ = nullptr;
-    QLabel* label6_ = nullptr;
-    QLabel* label7_ = nullptr;
+    std::unique_ptr<MeterLabels> meterLabels_;
     MeterWidget* meter_ = nullptr;
     RingTableView* table_ = nullptr;
     OptionsPage* options_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -93,7 +94,8 @@ private slots:
     }
 
     // Hex letters are wider than digits in most faces: every text a meter label can show must fit whole, with
-    // the label still anchored at the edge its text is aligned to, and not hidden under the meter beside it.
+    // the label still anchored at the edge its text is aligned to, and inside the strip between the log and
+    // the meter, where nothing covers it and it covers nothing.
     void meterLabelsHoldTheirWidestTexts_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("prefix");
@@ -114,30 +116,28 @@ private slots:
         WindowFixture fixture;
         fixture.Start();
         auto* label = fixture.Find<QLabel>(name.toLatin1().constData());
-        const QFontMetrics metrics = label->fontMetrics();
-        const auto anchored = [&] {
-            return anchor < 0 ? label->geometry().right() + 1 == -anchor : label->x() == anchor;
+        const int stripLeft = fixture.Find<QPlainTextEdit>("memo")->geometry().right() + 1;
+        const int stripRight = fixture.Find<QWidget>("Meter")->x() - 1;
+        const auto holds = [&](const QString& text) {
+            const bool anchored = anchor < 0 ? label->geometry().right() + 1 == -anchor : label->x() == anchor;
+            return label->fontMetrics().horizontalAdvance(text) <= label->width() && anchored &&
+                   label->x() >= stripLeft && label->geometry().right() <= stripRight;
         };
-        const QRect designPlace = label->geometry();
+        const int top = label->y();
         for (const QChar digit : QStringLiteral("0123456789ABCDEF")) {
             const QString text = prefix + QString(digits, digit) + suffix;
-            QVERIFY2(metrics.horizontalAdvance(text) <= label->width(), qPrintable(text));
-            QVERIFY(anchored());
-            const int lastColumn =
-                anchor < 0 ? label->geometry().right() : label->x() + metrics.horizontalAdvance(text) - 1;
-            QCOMPARE(label->parentWidget()->childAt(lastColumn, label->y() + label->height() / 2), label);
+            QVERIFY2(holds(text), qPrintable(text));
         }
-        QCOMPARE(label->y(), designPlace.y());
+        QCOMPARE(label->y(), top);
 
-        // An address of an image over 16 MiB has seven digits: the label makes room for it too.
+        // An address of an image over 16 MiB has seven digits: the labels make room for them too.
         const std::string longer = (prefix + QString(digits + 1, QLatin1Char('D')) + suffix).toStdString();
         for (std::string* text : {&fixture.session.meter.Lstart, &fixture.session.meter.Lend,
                                   &fixture.session.meter.Label6, &fixture.session.meter.Label7})
             *text = longer;
         fixture.Window().ShowSession();
         QCOMPARE(label->text(), QString::fromStdString(longer));
-        QVERIFY(metrics.horizontalAdvance(label->text()) <= label->width());
-        QVERIFY(anchored());
+        QVERIFY(holds(label->text()));
     }
 
     void optionsShowTheirDefaults_data() {
