@@ -1,6 +1,7 @@
 // The log's context menu: the text box's own items and saving the log as free.ini.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,10 +26,17 @@ QMenu* OpenLogMenu(WindowFixture& fixture) {
     return menu;
 }
 
-void ClickSaveItem(WindowFixture& fixture) {
+// Opens the log's context menu and clicks its item of that name.
+void ClickLogMenuItem(WindowFixture& fixture, const char* name) {
     QMenu* menu = OpenLogMenu(fixture);
     QVERIFY(menu != nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fixture.Action("saveasfreeini1")).center());
+    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    QVERIFY2(item != nullptr && item->isEnabled(), name);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void ClickSaveItem(WindowFixture& fixture) {
+    ClickLogMenuItem(fixture, "saveasfreeini1");
 }
 
 // The bytes a log of these lines is saved as.
@@ -55,6 +63,31 @@ private slots:
         QCOMPARE(names.constLast(), QStringLiteral("saveasfreeini1"));
         QCOMPARE(fixture.Action("saveasfreeini1")->text(), QStringLiteral("Save as free.ini..."));
         QVERIFY(fixture.Action("saveasfreeini1")->isEnabled());
+    }
+
+    void selectAllThenCopyPutsTheWholeLogOnTheClipboard() {
+        WindowFixture fixture;
+        fixture.session.options.MinNumRing = "10";
+        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 30)));
+        fixture.Start();
+        fixture.ClickMenu("extract1");
+        QGuiApplication::clipboard()->clear();
+
+        ClickLogMenuItem(fixture, "select-all");
+        ClickLogMenuItem(fixture, "edit-copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), Joined(fixture.session.log.Lines()));
+    }
+
+    // A free.ini that names no RIT empties the work folder: the save then offers the current folder's free.ini.
+    void saveOffersTheCurrentFolderWithoutAWorkFolder() {
+        WindowFixture fixture;
+        WriteFileBytes(fixture.work / "free.ini", "NUM:10\r\n100000-100FFF\r\n");
+        fixture.Start();
+        QVERIFY(fixture.session.WorkDir.empty());
+        fixture.ui.saveFiles.push_back(std::nullopt);
+        ClickSaveItem(fixture);
+        QCOMPARE(fixture.ui.saveProposals, std::vector<std::string>{JoinPath(CurrentDirText(), "free.ini")});
+        QCOMPARE(std::filesystem::path(fixture.ui.saveProposals.front()).parent_path(), fixture.work.Path());
     }
 
     // The saved log is a free-blocks file: after an analysis it reads back with its RIT and blocks.
