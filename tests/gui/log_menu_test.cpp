@@ -39,6 +39,14 @@ void ClickSaveItem(WindowFixture& fixture) {
     ClickLogMenuItem(fixture, "saveasfreeini1");
 }
 
+// Starts the window and analyses an image with a RIT of 30 rings, so that the log holds a whole report.
+void StartAndAnalyse(WindowFixture& fixture) {
+    fixture.session.options.MinNumRing = "10";
+    fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 30)));
+    fixture.Start();
+    fixture.ClickMenu("extract1");
+}
+
 // The bytes a log of these lines is saved as.
 std::string CrLfText(const std::vector<std::string>& lines) {
     std::string text;
@@ -67,10 +75,7 @@ private slots:
 
     void selectAllThenCopyPutsTheWholeLogOnTheClipboard() {
         WindowFixture fixture;
-        fixture.session.options.MinNumRing = "10";
-        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 30)));
-        fixture.Start();
-        fixture.ClickMenu("extract1");
+        StartAndAnalyse(fixture);
         QGuiApplication::clipboard()->clear();
 
         ClickLogMenuItem(fixture, "select-all");
@@ -93,10 +98,7 @@ private slots:
     // The saved log is a free-blocks file: after an analysis it reads back with its RIT and blocks.
     void saveWritesTheLogWithCrLfWhereTheUserChose() {
         WindowFixture fixture;
-        fixture.session.options.MinNumRing = "10";
-        fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", 30)));
-        fixture.Start();
-        fixture.ClickMenu("extract1");
+        StartAndAnalyse(fixture);
         const auto chosen = fixture.work / "saved" / "free.ini";
         std::filesystem::create_directory(chosen.parent_path());
         fixture.ui.saveFiles.push_back(ToText(chosen));
