@@ -15,6 +15,7 @@
 #include "packer/page_split.h"
 #include "packer/patch_writer.h"
 #include "packer/place_ring.h"
+#include "packer/shared_bytes.h"
 
 namespace tonvale {
 namespace {
@@ -70,7 +71,7 @@ Outcome Compress(Session& session, Ui& ui) {
         SetIdle(session);
         return Outcome::Stopped;
     }
-    MergeBlocks(session.BlockList, ini.RIT, ini.NUM, session.log);
+    MergeBlocks(session.BlockList, ini.RIT, ini.NUM, session.log, MergePasses::UntilNoneJoins);
 
     SplitAtPages(session.BlockList, ini.MUL);
     Placement placement{.MUL = ini.MUL,
@@ -81,6 +82,7 @@ Outcome Compress(Session& session, Ui& ui) {
         SetIdle(session);
         return Outcome::Stopped;
     }
+    RefuseSharedBytes(session.RingList);
 
     ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
     session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);

@@ -1,6 +1,7 @@
 #include "packer/merge_blocks.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "core/number_text.h"
@@ -17,24 +18,68 @@ bool Joins(const blo& i, const blo& j) {
     return (i.start <= jStart || i.start <= jStop + 1) && (i.stop >= jStart - 1 || i.stop >= jStop);
 }
 
-// One pass: a block that grew is not compared again with the blocks passed over before it grew.
-Mark MergePass(std::vector<blo>& blocks) {
-    Mark mark = Mark::None;
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-        for (std::size_t j = i + 1; j < blocks.size();) {
-            if (!Joins(blocks[i], blocks[j])) {
-                ++j;
-                continue;
+// One pass over the blocks at `members`, in their order: a block that grew is not compared again with the blocks
+// passed over before it grew. Joined blocks are marked in `removed`, and `members` keeps the others.
+bool MergePass(std::vector<blo>& blocks, std::vector<std::size_t>& members, std::vector<bool>& removed) {
+    bool joined = false;
+    for (std::size_t a = 0; a + 1 < members.size(); ++a) {
+        if (removed[members[a]]) continue;
+        blo& i = blocks[members[a]];
+        for (std::size_t b = a + 1; b < members.size(); ++b) {
+            const blo& j = blocks[members[b]];
+            if (removed[members[b]] || !Joins(i, j)) continue;
+            if (j.start < i.start) {
+                i.start = j.start;
+                i.next = j.next;
             }
-            if (blocks[j].start < blocks[i].start) {
-                blocks[i].start = blocks[j].start;
-                blocks[i].next = blocks[j].next;
-            }
-            blocks[i].stop = std::max(blocks[i].stop, blocks[j].stop);
-            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
-            mark = Mark::Merged;
+            i.stop = std::max(i.stop, j.stop);
+            removed[members[b]] = true;
+            joined = true;
         }
     }
+    std::erase_if(members, [&removed](std::size_t m) { return removed[m]; });
+    return joined;
+}
+
+// The blocks in groups that no pass can join across, each in list order. Blocks only grow within the span of the
+// blocks that touch one another, so a group is a run of touching blocks in address order, and two groups are at
+// least one byte apart. A block that ends before it starts joins by other rules: then the whole list is one group.
+std::vector<std::vector<std::size_t>> Groups(const std::vector<blo>& blocks) {
+    std::vector<std::size_t> byStart(blocks.size());
+    std::iota(byStart.begin(), byStart.end(), std::size_t{0});
+    if (std::any_of(blocks.begin(), blocks.end(), [](const blo& b) { return b.start > b.stop; })) return {byStart};
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&blocks](std::size_t a, std::size_t b) { return blocks[a].start < blocks[b].start; });
+    std::vector<std::vector<std::size_t>> groups;
+    std::int64_t reach = 0;
+    for (const std::size_t b : byStart) {
+        if (groups.empty() || blocks[b].start > reach + 1) {
+            groups.emplace_back();
+            reach = blocks[b].stop;
+        }
+        reach = std::max<std::int64_t>(reach, blocks[b].stop);
+        groups.back().push_back(b);
+    }
+    for (auto& group : groups) std::sort(group.begin(), group.end());
+    return groups;
+}
+
+// The merge pass, once or until it joins nothing. Only blocks of one group are ever compared with each other
+// with a chance to join, so each group runs its passes alone, and a list of blocks that touch no other costs no
+// comparison at all.
+Mark MergeGroups(std::vector<blo>& blocks, MergePasses passes) {
+    std::vector<bool> removed(blocks.size(), false);
+    Mark mark = Mark::None;
+    for (std::vector<std::size_t>& members : Groups(blocks)) {
+        while (members.size() > 1 && MergePass(blocks, members, removed)) {
+            mark = Mark::Merged;
+            if (passes == MergePasses::One) break;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        if (!removed[b]) blocks[kept++] = std::move(blocks[b]);
+    blocks.resize(kept);
     return mark;
 }
 
@@ -67,10 +112,10 @@ Mark ClipPass(std::vector<blo>& blocks, std::int32_t RIT, std::int32_t tableEnd,
 
 }  // namespace
 
-void MergeBlocks(std::vector<blo>& BlockList, std::int32_t RIT, std::int32_t NUM, Log& log) {
+void MergeBlocks(std::vector<blo>& BlockList, std::int32_t RIT, std::int32_t NUM, Log& log, MergePasses passes) {
     // A table of no entries ends where it starts; a negative count would make the clip split its tail forever.
     const std::int32_t tableEnd = RIT + kEntrySize * std::max(NUM, 0);
-    const Mark mark = ClipPass(BlockList, RIT, tableEnd, MergePass(BlockList));
+    const Mark mark = ClipPass(BlockList, RIT, tableEnd, MergeGroups(BlockList, passes));
 
     if (mark == Mark::Merged) log.Add("Some blocks intersects. Merged space is:");
     if (mark == Mark::Rit) log.Add("Some block(s) intersect(s) wit RIT. Calculated space is:");

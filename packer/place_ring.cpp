@@ -23,12 +23,6 @@ bool WritesHeader(std::uint8_t type) {
     return type == RingType::Empty || (KindOf(type).header && type != RingType::WavBare);
 }
 
-// The bytes a ring with data takes in its block.
-std::int32_t Need(const ring& r) {
-    const bool headerRoom = r.type == RingType::Empty || KindOf(r.type).header;
-    return r.size != 0 && headerRoom ? r.size + kHeaderSize : r.size;
-}
-
 void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& pointer) {
     std::copy(pointer.begin(), pointer.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -52,6 +46,11 @@ void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& p
 
 }  // namespace
 
+std::int32_t RingNeed(const ring& r) {
+    const bool headerRoom = r.type == RingType::Empty || KindOf(r.type).header;
+    return r.size != 0 && headerRoom ? r.size + kHeaderSize : r.size;
+}
+
 std::vector<std::uint8_t> PrefilledRit(const std::vector<ring>& RingList, const std::vector<blo>& BlockList,
                                        std::int32_t NUM, std::int32_t MUL, std::int32_t base) {
     const ring& largest = RingList.front();
@@ -71,7 +70,7 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
                RingFiles& files, Log& log) {
     ring& r = RingList[index];
     log.Add(r.size != 0 ? r.name : "Adding blank index.");
-    const std::int32_t need = Need(r);
+    const std::int32_t need = RingNeed(r);
 
     const std::size_t e = std::size_t{r.num} * kEntrySize;
     placement.newRit[e] = r.id;

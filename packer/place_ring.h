@@ -14,6 +14,9 @@ namespace tonvale {
     return std::int64_t{block.stop} - block.next;
 }
 
+// The bytes a ring takes in its block: its size, and the room of a header where its kind has one.
+[[nodiscard]] std::int32_t RingNeed(const ring& r);
+
 // What the placement of one packing run works with and builds.
 struct Placement {
     std::int32_t MUL = kDefaultPageSize;

@@ -216,6 +216,23 @@ TEST_F(CompressTest, RingThatFitsNowhereStopsWithoutAPatch) {
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
 }
 
+// Blocks whose overlaps one merge pass at start-up and one in the run would leave: every ring still gets bytes of
+// its own, and the patch writes no byte twice.
+TEST_F(CompressTest, OverlapsThatOnePassLeavesAreJoinedBeforePlacement) {
+    WriteFreeIni(
+        "RIT:100000\nNUM:9\n8A8800-8A9800\n8BC400-8CA400\n8B2400-8BA400\n8A9000-8B3000\n8B7400-8C4400\n"
+        "8A2400-8A3400\n");
+    ffgen::RingSet set;
+    for (std::uint8_t n = 0; n < 9; ++n) set.Ring(n, n, "srt", Counting(n, 9000));
+    ASSERT_EQ(Pack(set, 0x00), Outcome::Done);
+    std::vector<std::pair<std::int64_t, std::int64_t>> written;  // first and behind-last address of each line
+    for (const PatchLine& line : ReadPatch(Patch()))
+        written.emplace_back(line.address, line.address + static_cast<std::int64_t>(line.newBytes.size()));
+    std::sort(written.begin(), written.end());
+    for (std::size_t k = 1; k < written.size(); ++k) EXPECT_LE(written[k - 1].second, written[k].first);
+    EXPECT_GE(written.back().first, 0x8C8000);  // the rings fill the joined block up to its last page
+}
+
 struct EarlyEnd {
     const char* name;
     std::string freeIni;

@@ -1,6 +1,9 @@
 #include "packer/free_ini.h"
 #include "packer/merge_blocks.h"
 
+#include <array>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
@@ -340,6 +343,84 @@ TEST(MergeBlocksReportTest, ManyBlocksAreAllKept) {
     ASSERT_EQ(session.log.Lines().size(), 302u);
     EXPECT_EQ(session.log.Lines()[299], "300 :112B00-112B7F size:128b ");
     EXPECT_EQ(session.log.Lines()[300], "Total space readed: 38400b in 300blocks");
+}
+
+// The merge pass as a plain double loop over the list, each joined block erased at once.
+bool LiteralMergePass(std::vector<blo>& blocks) {
+    const auto joins = [](const blo& i, const blo& j) {
+        const std::int64_t jStart = j.start;
+        const std::int64_t jStop = j.stop;
+        return (i.start <= jStart || i.start <= jStop + 1) && (i.stop >= jStart - 1 || i.stop >= jStop);
+    };
+    bool joined = false;
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        for (std::size_t j = i + 1; j < blocks.size();) {
+            if (!joins(blocks[i], blocks[j])) {
+                ++j;
+                continue;
+            }
+            if (blocks[j].start < blocks[i].start) {
+                blocks[i].start = blocks[j].start;
+                blocks[i].next = blocks[j].next;
+            }
+            blocks[i].stop = std::max(blocks[i].stop, blocks[j].stop);
+            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(j));
+            joined = true;
+        }
+    }
+    return joined;
+}
+
+std::vector<std::array<std::int32_t, 3>> Fields(const std::vector<blo>& blocks) {
+    std::vector<std::array<std::int32_t, 3>> fields;
+    for (const blo& b : blocks) fields.push_back({b.start, b.stop, b.next});
+    return fields;
+}
+
+// Lists where many blocks overlap or touch in every order, some ending before they start, some far apart.
+TEST(MergeBlocksReportTest, JoinsAsTheDoubleLoopDoesOnRandomLists) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int span = 1 << (3 + trial % 12);
+        std::vector<blo> blocks(random() % 40);
+        for (blo& b : blocks) {
+            b.start = 0x1000 + static_cast<std::int32_t>(random() % span);
+            b.stop = b.start + static_cast<std::int32_t>(random() % (span / 4 + 2));
+            if (random() % 50 == 0) std::swap(b.start, b.stop);
+            b.next = b.start + static_cast<std::int32_t>(random() % 3);
+        }
+        for (const MergePasses passes : {MergePasses::One, MergePasses::UntilNoneJoins}) {
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << (passes == MergePasses::One ? " one" : " all"));
+            std::vector<blo> expected = blocks;
+            bool joined = LiteralMergePass(expected);
+            while (passes == MergePasses::UntilNoneJoins && LiteralMergePass(expected)) {
+            }
+            std::vector<blo> merged = blocks;
+            Log log;
+            MergeBlocks(merged, 0x10, 1, log, passes);  // the table lies below every block
+            EXPECT_EQ(Fields(merged), Fields(expected));
+            EXPECT_EQ(log.Lines().front() == kMerged, joined);
+        }
+    }
+}
+
+// Six blocks whose overlaps two single passes leave, so that two rings would land on the same bytes.
+TEST(MergeBlocksReportTest, RepeatedPassesLeaveNoOverlap) {
+    const Blocks six{{0x8A8800, 0x8A9800}, {0x8BC400, 0x8CA400}, {0x8B2400, 0x8BA400},
+                     {0x8A9000, 0x8B3000}, {0x8B7400, 0x8C4400}, {0x8A2400, 0x8A3400}};
+    Log log;
+    std::vector<blo> twice = BlocksOf(six);
+    MergeBlocks(twice, 0x10, 1, log);
+    MergeBlocks(twice, 0x10, 1, log);
+    EXPECT_EQ(RangesOf(twice), (Blocks{{0x8A8800, 0x8BA400}, {0x8B7400, 0x8CA400}, {0x8A2400, 0x8A3400}}));
+
+    std::vector<blo> stable = BlocksOf(six);
+    log.Replace("");
+    MergeBlocks(stable, 0x10, 1, log, MergePasses::UntilNoneJoins);
+    EXPECT_EQ(RangesOf(stable), (Blocks{{0x8A8800, 0x8CA400}, {0x8A2400, 0x8A3400}}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{kMerged, "1 :8A8800-8CA400 size:138241b ", "2 :8A2400-8A3400 size:4097b ",
+                                        "Total space readed: 142338b in 2blocks", ""}));
 }
 
 class StartUpBlocksTest : public ReadFreeIniTest {};
