@@ -20,30 +20,30 @@
 namespace tonvale {
 namespace {
 
-// Decodes the first run, or every run with "Log only first RIT" unchecked, into the table and a fresh
-// RingList, and logs the rings' count and total size.
-void DecodeRits(const Image& image, const std::vector<RitRun>& runs, Session& session) {
-    session.log.Add(";");
+// Decodes the first run, or every run with "Log only first RIT" unchecked, into RingList, which it empties
+// first, and into the table, and logs the rings' count and total size.
+void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Options& options,
+                std::vector<ring>& RingList, Grid& table, Log& log, Progress& progress) {
+    log.Add(";");
     int ringNumber = 0;
-    session.RingList.clear();
-    session.ringListFromPatch = false;
-    const std::span<const RitRun> chosen = session.options.CheckFistRIT ? std::span(runs).first(1) : std::span(runs);
+    RingList.clear();
+    const std::span<const RitRun> chosen = options.CheckFistRIT ? std::span(runs).first(1) : std::span(runs);
     for (const RitRun& run : chosen) {
-        session.log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
+        log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
         const RitSource source{
             .run = run, .firstNumber = ringNumber, .base = ImageBase(image), .pageSize = kDefaultPageSize};
-        DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress);
-        AddRows(session.table, decoded.rows);
-        session.RingList.insert(session.RingList.end(), std::make_move_iterator(decoded.rings.begin()),
-                                std::make_move_iterator(decoded.rings.end()));
+        DecodedRit decoded = ReadRit(image, source, RingList, options, progress);
+        AddRows(table, decoded.rows);
+        RingList.insert(RingList.end(), std::make_move_iterator(decoded.rings.begin()),
+                        std::make_move_iterator(decoded.rings.end()));
         ringNumber = decoded.nextNumber;
     }
-    session.table.SetRowCount(session.table.RowCount() - 1);
+    table.SetRowCount(table.RowCount() - 1);
 
     std::int64_t total = 0;
-    for (const ring& r : session.RingList) total += r.size + (r.offset != r.link ? kHeaderSize : 0);
-    session.log.Add(";success read of " + std::to_string(session.RingList.size()) +
-                    " rings. Total size of rings: " + std::to_string(total));
+    for (const ring& r : RingList) total += r.size + (r.offset != r.link ? kHeaderSize : 0);
+    log.Add(";success read of " + std::to_string(RingList.size()) +
+            " rings. Total size of rings: " + std::to_string(total));
 }
 
 }  // namespace
@@ -79,7 +79,8 @@ Outcome Analyze(Session& session, Ui& ui) {
         return Outcome::Stopped;
     }
 
-    DecodeRits(*image, runs, session);
+    session.ringListFromPatch = false;
+    DecodeRits(*image, runs, session.options, session.RingList, session.table, session.log, session.progress);
     ReportRingSpace(*image, session.RingList, session.options, session.log);
     if (session.options.SearchFree) {
         session.log.Add("");
