@@ -77,7 +77,8 @@ Outcome Compress(Session& session, Ui& ui) {
     Placement placement{.MUL = ini.MUL,
                         .base = base,
                         .newRit = PrefilledRit(session.RingList, session.BlockList, ini.NUM, ini.MUL, base),
-                        .byteTotal = 0};
+                        .byteTotal = 0,
+                        .rooms = {}};
     if (!PlaceRings(session, ui, ini.RIT, placement, files)) {
         SetIdle(session);
         return Outcome::Stopped;

@@ -9,9 +9,9 @@
 namespace tonvale {
 namespace {
 
-// The first block, in list order, with room for need bytes; nullptr when there is none.
-template <class Blocks>
-auto FirstWithRoom(Blocks& blocks, std::int64_t need) -> decltype(blocks.data()) {
+// The first block, in list order, with room for need bytes; nullptr when there is none. For the one look-up of
+// the pre-fill; the placement keeps an index for its many.
+const blo* FirstWithRoom(const std::vector<blo>& blocks, std::int64_t need) {
     const auto found = std::find_if(blocks.begin(), blocks.end(), [need](const blo& b) { return Room(b) >= need; });
     return found != blocks.end() ? &*found : nullptr;
 }
@@ -78,7 +78,7 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
     placement.newRit[e + 2] = r.type == RingType::Empty ? 0 : r.type;
     placement.newRit[e + 3] = 0;
 
-    blo* block = FirstWithRoom(BlockList, need);
+    blo* block = placement.rooms.FirstWithRoom(BlockList, need);
     if (!block) {
         log.Add("No free space in blocks for ring: " + r.name);
         return false;
@@ -106,6 +106,7 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
         placement.byteTotal += need;
         log.Add("to: block from_" + Hex6(block->start));
         block->next += need;
+        placement.rooms.Update(BlockList, *block);
     }
     log.Add("N/id: " + Hex2(r.num) + "/" + Hex2(r.id) + " added.");
     log.Add("---");

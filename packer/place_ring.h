@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/records.h"
 #include "packer/ring_files.h"
+#include "packer/room_index.h"
 
 namespace tonvale {
 
@@ -23,6 +24,7 @@ struct Placement {
     std::int32_t base = kDefaultPackerBase;
     std::vector<std::uint8_t> newRit;  // NUM entries of 8 bytes
     std::int64_t byteTotal = 0;        // what the placed rings take in the blocks, headers included
+    RoomIndex rooms;                   // where the next ring goes
 };
 
 // The new RIT of NUM entries before placement: each carries the id and type of the largest ring (RingList[0])
