@@ -81,6 +81,7 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& titl
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(kSaveFilters);
+    dialog->setDefaultSuffix(QStringLiteral("ini"));  // a name typed without one still makes a free-blocks file
     dialog->selectFile(proposedPath);
     return dialog;
 }

@@ -262,6 +262,14 @@ private slots:
             static_cast<QDialog&>(dialog).accept();
         });
         QCOMPARE(window.OwnUi().ChooseSaveFile("Save as free.ini", proposed), std::optional(proposed));
+
+        // A name typed without an extension still gives an .ini file.
+        OnNextDialog<QFileDialog>([](QFileDialog& dialog) {
+            dialog.selectFile(QStringLiteral("blocks"));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QCOMPARE(window.OwnUi().ChooseSaveFile("Save as free.ini", proposed),
+                 std::optional(JoinPath(ToText(fixture.work.Path()), "blocks.ini")));
     }
 
     // Sizes, types and dates show whole, and all columns beside each other, in every dialog.
