@@ -11,7 +11,8 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     owner=nobody:nogroup
-    if ! "${as_user[@]}" test -r "$build/CTestTestfile.cmake"; then
+    # By its full path: ctest reaches the build through every folder above it, which a relative path skips.
+    if ! "${as_user[@]}" test -r "$PWD/$build/CTestTestfile.cmake"; then
         echo "test-unprivileged: nobody cannot reach $build; running as root without its powers over files" >&2
         as_user=(setpriv --inh-caps=-all --bounding-set=-all)
         owner=root:root
