@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "core/errors.h"
 #include "core/file_io.h"
 #include "core/meter.h"
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "packer/collect_rings.h"
 #include "packer/find_duplicates.h"
@@ -73,6 +75,12 @@ Outcome Compress(Session& session, Ui& ui) {
     }
     MergeBlocks(session.BlockList, ini.RIT, ini.NUM, session.log, MergePasses::UntilNoneJoins);
 
+    const std::int64_t pieces = PiecesAfterSplit(session.BlockList, ini.MUL);
+    if (pieces > kMaxSplitPieces)
+        throw IoError(JoinPath(session.WorkDir, kFreeIniFileName),
+                      "its page size MUL:" + Hex6(ini.MUL) + " splits the free blocks into " + std::to_string(pieces) +
+                          " pieces, more than the " + std::to_string(kMaxSplitPieces) +
+                          " a packing run takes; nothing was packed");
     SplitAtPages(session.BlockList, ini.MUL);
     Placement placement{.MUL = ini.MUL,
                         .base = base,

@@ -2,6 +2,13 @@
 
 namespace tonvale {
 
+std::int64_t PiecesAfterSplit(const std::vector<blo>& blocks, std::int32_t MUL) {
+    std::int64_t pieces = 0;
+    for (const blo& block : blocks)
+        pieces += block.next >= block.stop ? 1 : (block.stop - 1) / MUL - block.next / MUL + 1;
+    return pieces;
+}
+
 void SplitAtPages(std::vector<blo>& blocks, std::int32_t MUL) {
     // The length is read again for every block, so that the records moved to the end are visited too.
     for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -1,18 +1,23 @@
 // The window as it starts: its controls, the options and the settings file, closing.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "tests/gui/gui_suites.h"
 #include "tests/gui/window_fixture.h"
 #include "views/qt/ring_table_view.h"
+#include "views/qt/text.h"
 
 namespace tonvale::testing {
 namespace {
@@ -237,6 +242,62 @@ private slots:
         QCOMPARE(pages->currentIndex(), 1);
         QCOMPARE(fixture.session.activePage, Page::Rit);
         QTRY_VERIFY(fixture.Find<RingTableView>("RTable")->hasFocus());
+    }
+
+    // A start-up step that fails shows one error box naming the file, ends the start-up steps, and leaves a
+    // window that works; neither a blocking read nor a read error escapes as an abort.
+    void aFailingStartUpShowsOneErrorBox_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("message");  // "@" stands for the work folder
+        QTest::newRow("settings that fail when read") << "settings: /proc/self/mem"
+                                                      << "@/Tonvale.ini: Input/output error";
+        QTest::newRow("settings in a FIFO") << "settings: fifo"
+                                            << "@/Tonvale.ini: is a FIFO (a named pipe), not a regular file";
+        QTest::newRow("free.ini in a FIFO") << "free.ini: fifo"
+                                            << "@/free.ini: is a FIFO (a named pipe), not a regular file";
+        QTest::newRow("free.ini a link to /dev/zero") << "free.ini: /dev/zero"
+                                                      << "@/free.ini: is a device, not a regular file";
+        QTest::newRow("free.ini that fails when read") << "free.ini: /proc/self/mem"
+                                                       << "@/free.ini: Input/output error";
+        QTest::newRow("a deleted current folder") << "deleted"
+                                                  << "the current directory: No such file or directory";
+    }
+    void aFailingStartUpShowsOneErrorBox() {
+        QFETCH(QString, setting);
+        QFETCH(QString, message);
+        WindowFixture fixture;
+        const std::filesystem::path work = fixture.work.Path();
+        const std::string kind = setting.section(QStringLiteral(": "), 1).toStdString();
+        const std::filesystem::path file =
+            work / (setting.startsWith(QStringLiteral("settings")) ? "Tonvale.ini" : "free.ini");
+        if (kind == "fifo")
+            QCOMPARE(mkfifo(file.c_str(), 0600), 0);
+        else if (!kind.empty())
+            std::filesystem::create_symlink(kind, file);
+        std::filesystem::current_path(work);
+        if (setting == QStringLiteral("deleted")) {
+            std::filesystem::create_directory(work / "gone");
+            std::filesystem::current_path(work / "gone");
+            std::filesystem::remove(work / "gone");
+        }
+
+        QStringList boxes;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.append(box->text());
+                box->accept();
+            }
+        });
+        closer.start(10);
+        MainWindow window(fixture.session);
+        window.show();
+        QTest::qWait(100);  // a second box would be open by now
+        closer.stop();
+
+        QCOMPARE(boxes, QStringList{message.replace(QLatin1Char('@'), ToQString(ToText(work)))});
+        QVERIFY(window.isVisible());
+        QVERIFY(fixture.session.BlockList.empty());
     }
 };
 
