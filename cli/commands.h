@@ -61,6 +61,13 @@ struct ApplyArgs {
     bool undo = false;  // write the old bytes back where the new bytes are
 };
 
+struct CheckArgs {
+    std::string image;
+    std::string patch;
+    std::string workDir;  // empty: the current directory
+    std::string rings;    // the packed ring set's folder; empty: not checked
+};
+
 struct DemoArgs {
     std::string dir;  // empty: a new temporary folder
 };
@@ -70,6 +77,7 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console);
 int RunExtract(const ExtractArgs& args, const Console& console);
 int RunPack(const PackArgs& args, const Console& console);
 int RunApply(const ApplyArgs& args, const Console& console);
+int RunCheck(const CheckArgs& args, const Console& console);
 int RunDemo(const DemoArgs& args, const Console& console);
 
 }  // namespace tonvale

@@ -37,6 +37,7 @@ struct Arguments {
     ExtractArgs extract;
     PackArgs pack;
     ApplyArgs apply;
+    CheckArgs check;
     DemoArgs demo;
 };
 
@@ -163,6 +164,28 @@ CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
     return command;
 }
 
+CLI::App* AddCheck(CLI::App& app, CheckArgs& args) {
+    CLI::App* command = app.add_subcommand("check", "Says whether a patch is safe to flash into its image");
+    command->footer(
+        "Applies PATCH to a copy of IMAGE in memory (IMAGE is never written) and checks that every write lies\n"
+        "inside the image, that old bytes match it, that every written byte lies inside a free block of\n"
+        "DIR/free.ini or inside the RIT, that the patched copy's RIT holds its entries, each empty or leading to\n"
+        "data that read back as its kind requires, and, with --rings, that every ring file of the packed set\n"
+        "reads back byte for byte. stdout: one line per check, the faults under it, then the verdict.\n"
+        "Exit codes: 0 safe to flash; 1 not safe (each reason named); 2 an error.");
+    AddImage(*command, args.image);
+    command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
+    command
+        ->add_option("--workdir", args.workDir,
+                     "the folder with the free.ini the patch was packed from (default: the current directory)")
+        ->type_name("DIR")
+        ->check(ExistingDir());
+    command->add_option("--rings", args.rings, "the folder of the ring set that was packed")
+        ->type_name("FOLDER")
+        ->check(ExistingDir());
+    return command;
+}
+
 CLI::App* AddDemo(CLI::App& app, DemoArgs& args) {
     CLI::App* command = app.add_subcommand("demo", "The whole road on a synthetic image");
     command->footer(
@@ -190,6 +213,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     CLI::App* const extract = AddExtract(app, parsed.extract);
     CLI::App* const pack = AddPack(app, parsed.pack);
     CLI::App* const apply = AddApply(app, parsed.apply);
+    CLI::App* const check = AddCheck(app, parsed.check);
     AddDemo(app, parsed.demo);
 
     // CLI11 itself would only say that a command is required.
@@ -197,7 +221,8 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     if (!args.empty() && !args.front().starts_with('-') &&
         std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == args.front(); }))
-        return UsageError(console.err, "'" + args.front() + "' is not a command (analyze, extract, pack, apply, demo)");
+        return UsageError(console.err,
+                          "'" + args.front() + "' is not a command (analyze, extract, pack, apply, check, demo)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
@@ -216,6 +241,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     if (extract->parsed()) return RunExtract(parsed.extract, console);
     if (pack->parsed()) return RunPack(parsed.pack, console);
     if (apply->parsed()) return RunApply(parsed.apply, console);
+    if (check->parsed()) return RunCheck(parsed.check, console);
     return RunDemo(parsed.demo, console);
 }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -20,12 +22,13 @@ namespace {
 // A ring file's path ends in ten characters of fixed shape: "_NN_II.ext".
 constexpr std::size_t kTailLength = 9;  // "NN_II.ext", behind the folder, the mask and the first "_"
 
-// The files of a folder as folder + name, in the order the file system gives them. Subfolders are passed over.
-std::vector<std::string> ListFiles(const std::string& folder, Ui& ui) {
+// The files of a folder as folder + name, in the order the file system gives them, pumping once per file.
+// Subfolders are passed over.
+std::vector<std::string> ListFiles(const std::string& folder, const std::function<void()>& pump) {
     std::vector<std::string> files;
     std::error_code ec;
     for (std::filesystem::directory_iterator entry(ToPath(folder), ec), end; !ec && entry != end; entry.increment(ec)) {
-        ui.Pump();
+        if (pump) pump();
         std::error_code typeError;
         if (!entry->is_directory(typeError)) files.push_back(folder + ToText(entry->path().filename()));
     }
@@ -54,15 +57,17 @@ std::string_view AllButLast(std::string_view text, std::size_t count) {
     return text.substr(0, text.size() > count ? text.size() - count : 0);
 }
 
-std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::string_view chosen, std::int32_t base,
+bool HasRingTail(std::string_view path) {
+    return path.size() >= kTailLength && path[path.size() - 7] == '_';
+}
+
+std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::string_view stem, std::int32_t base,
                           std::int32_t NUM) {
     std::vector<ring> rings;
-    const std::string_view stem = AllButLast(chosen, kTailLength);
     std::array<bool, 256> taken{};
     for (const std::string& path : candidates) {
         const std::size_t length = path.size();
-        if (length < kTailLength || path[length - 7] != '_') continue;
-        if (AllButLast(path, kTailLength) != stem) continue;
+        if (!HasRingTail(path) || AllButLast(path, kTailLength) != stem) continue;
 
         const std::int64_t size = RingFileSize(path);
         if (size > kMaxRingSize) continue;
@@ -86,7 +91,27 @@ std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::strin
     return rings;
 }
 
+CollectedRings LargestFirst(const std::string& folder, std::vector<ring> rings) {
+    ExchangeSort(rings, [](const ring& a, const ring& b) { return a.size > b.size; });
+    return CollectedRings{.folder = folder, .rings = std::move(rings)};
+}
+
 }  // namespace
+
+std::vector<std::string> RingStems(const std::string& folder) {
+    std::set<std::string> stems;
+    for (const std::string& path : ListFiles(folder, {})) {
+        const std::string_view name = std::string_view(path).substr(folder.size());
+        if (HasRingTail(name) && TypeOf(name.substr(name.size() - 3), kDefaultPackerBase))
+            stems.emplace(AllButLast(name, kTailLength));
+    }
+    return {stems.begin(), stems.end()};
+}
+
+CollectedRings CollectRingSet(const std::string& folder, const std::string& stem, std::int32_t base, std::int32_t NUM,
+                              const std::function<void()>& pump) {
+    return LargestFirst(folder, RingsOf(ListFiles(folder, pump), folder + stem, base, NUM));
+}
 
 std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileName, Log& log, std::int32_t base,
                                            std::int32_t NUM) {
@@ -97,13 +122,11 @@ std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileNa
     std::error_code ec;
     const std::string path = ToText(std::filesystem::absolute(ToPath(*chosen), ec));
     if (ec) throw IoError(*chosen, ec.message());
-    std::string folder = path.substr(0, path.rfind(kSeparator) + 1);
+    const std::string folder = path.substr(0, path.rfind(kSeparator) + 1);
 
-    const std::vector<std::string> candidates = ListFiles(folder, ui);
+    const std::vector<std::string> candidates = ListFiles(folder, [&ui] { ui.Pump(); });
     log.Add("Reading rings...");
-    std::vector<ring> rings = RingsOf(candidates, path, base, NUM);
-    ExchangeSort(rings, [](const ring& a, const ring& b) { return a.size > b.size; });
-    return CollectedRings{.folder = std::move(folder), .rings = std::move(rings)};
+    return LargestFirst(folder, RingsOf(candidates, AllButLast(path, kTailLength), base, NUM));
 }
 
 }  // namespace tonvale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,5 +22,14 @@ struct CollectedRings {
 // its mask in its folder, pumping once per listed file. Nothing when the user cancelled.
 [[nodiscard]] std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileName, Log& log,
                                                          std::int32_t base, std::int32_t NUM);
+
+// The stems of the ring files in folder (given with its trailing separator): each file name's part in front of
+// "NN_II.ext" (the mask and its "_"), sorted, every stem once.
+[[nodiscard]] std::vector<std::string> RingStems(const std::string& folder);
+
+// Every ring file of a stem in folder (given with its trailing separator), collected as packing collects the set
+// of a chosen file with that stem; pump, when given, runs once per listed file.
+[[nodiscard]] CollectedRings CollectRingSet(const std::string& folder, const std::string& stem, std::int32_t base,
+                                            std::int32_t NUM, const std::function<void()>& pump = {});
 
 }  // namespace tonvale

@@ -124,13 +124,16 @@ PatchedImage ApplyPatchLines(std::span<const std::uint8_t> image, const std::vec
     result.bytes.assign(image.begin(), image.end());
     std::vector<bool> isWritten(image.size());
     std::vector<Written> written;
-    const auto fault = [&](int line, const std::string& why) { result.faults.push_back({line, why}); };
+    const auto fault = [&](int line, LineFault::Kind kind, const std::string& why) {
+        result.faults.push_back({line, kind, why});
+    };
 
     for (const PatchLine& data : lines) {
         const auto count = static_cast<std::int64_t>(data.newBytes.size());
         if (data.address > size || count > size - data.address) {
-            fault(data.line, "bytes " + Hex6(data.address) + " to " + Hex6(data.address + count - 1) +
-                                 " lie outside the image (" + std::to_string(size) + " bytes)");
+            fault(data.line, LineFault::Kind::Outside,
+                  "bytes " + Hex6(data.address) + " to " + Hex6(data.address + count - 1) + " lie outside the image (" +
+                      std::to_string(size) + " bytes)");
             continue;
         }
         std::string mismatch;
@@ -155,8 +158,8 @@ PatchedImage ApplyPatchLines(std::span<const std::uint8_t> image, const std::vec
             if (value != image[index]) ++result.bytesChanged;
         }
         if (mismatches > 1) mismatch += " (" + std::to_string(mismatches) + " bytes of the line differ)";
-        if (!mismatch.empty()) fault(data.line, mismatch);
-        if (!contradiction.empty()) fault(data.line, contradiction);
+        if (!mismatch.empty()) fault(data.line, LineFault::Kind::OldBytes, mismatch);
+        if (!contradiction.empty()) fault(data.line, LineFault::Kind::Contradiction, contradiction);
         written.push_back({data.address, count, data.line});
         ++result.dataLines;
     }

@@ -31,7 +31,13 @@ struct PatchLine {
 
 // A line that cannot be applied to the image, and why.
 struct LineFault {
+    enum class Kind {
+        Outside,        // reaches outside the image
+        OldBytes,       // expects old bytes that the image does not hold
+        Contradiction,  // writes a byte that an earlier line wrote with another value
+    };
     int line = 0;
+    Kind kind = Kind::Outside;
     std::string why;
 };
 

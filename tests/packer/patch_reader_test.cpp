@@ -98,10 +98,13 @@ TEST(ApplyPatchLines, AppliesWhatItCanAndListsEveryFaultyLine) {
     EXPECT_EQ(patched.bytes, expected);
     ASSERT_EQ(patched.faults.size(), 3u);
     EXPECT_EQ(patched.faults[0].line, 2);
+    EXPECT_EQ(patched.faults[0].kind, LineFault::Kind::Outside);
     EXPECT_EQ(patched.faults[0].why, "bytes 00003E to 000040 lie outside the image (64 bytes)");
     EXPECT_EQ(patched.faults[1].line, 3);
+    EXPECT_EQ(patched.faults[1].kind, LineFault::Kind::OldBytes);
     EXPECT_EQ(patched.faults[1].why, "the image holds 21 at 000021, the line expects 99 (2 bytes of the line differ)");
     EXPECT_EQ(patched.faults[2].line, 4);
+    EXPECT_EQ(patched.faults[2].kind, LineFault::Kind::Contradiction);
     EXPECT_EQ(patched.faults[2].why, "writes EE at 000020, where line 3 wrote BB");
     EXPECT_EQ(patched.dataLines, 3);
 }

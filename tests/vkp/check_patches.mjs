@@ -40,9 +40,12 @@ function Images(size, writes) {
     return images;
 }
 
+let withOld = 0;  // patches whose data lines carry old bytes (pack --image)
+
 function Problems(name, scratch) {
     const text = vkp.vkpNormalize(readFileSync(join(folder, name)));
     const parsed = vkp.vkpParse(text);
+    if (parsed.writes.some((write) => write.old)) ++withOld;
     const problems = [...parsed.errors, ...parsed.warnings].map((e) => `${e.message}\n${e.codeFrame(text)}`);
     if (!parsed.valid && problems.length === 0) problems.push('not valid');
     if (problems.length > 0) return problems;
@@ -80,5 +83,6 @@ try {
 } finally {
     rmSync(scratch, { recursive: true, force: true });
 }
-console.log(`${names.length - failed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(`${names.length - failed} passed (${withOld} with old bytes), ${failed} failed`);
+if (withOld === 0) console.error('No patch carried old bytes: the tests that pack with --image did not run first.');
+process.exit(failed === 0 && withOld > 0 ? 0 : 1);

@@ -1,0 +1,173 @@
+#include "check/check_patch.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "check/finding.h"
+#include "check/outside_stretches.h"
+#include "check/ring_readback.h"
+#include "check/rit_check.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/number_text.h"
+#include "core/paths.h"
+#include "packer/image_fit.h"
+
+namespace tonvale {
+namespace {
+
+std::string_view TextOf(const Image& file) {
+    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
+}
+
+Finding FitFinding(const CheckSubject& s) {
+    if (const auto why = ImageMismatch(s.freeIni.values, s.freeIni.blocks, s.image.Size()))
+        return {"free.ini does not fit the image: " + *why, {}, "free.ini was made for another image"};
+    return {"free.ini fits the image: its base, its RIT and every free block", {}, {}};
+}
+
+// The lines of one kind of fault, under a headline for either case.
+Finding LineFaults(const PatchedImage& applied, LineFault::Kind kind, const std::string& ok, const std::string& bad,
+                   const std::string& fault) {
+    Finding finding;
+    for (const LineFault& f : applied.faults)
+        if (f.kind == kind) finding.details.push_back("line " + std::to_string(f.line) + ": " + f.why);
+    if (finding.details.empty()) {
+        finding.headline = ok;
+    } else {
+        finding.headline = bad + ": " + Counted(std::ssize(finding.details), "line");
+        finding.fault = fault;
+    }
+    return finding;
+}
+
+Finding OldBytesFinding(const CheckSubject& s, const PatchedImage& applied) {
+    const auto withOld = std::ranges::count_if(s.patch, [](const PatchLine& l) { return !l.oldBytes.empty(); });
+    const std::string ok =
+        withOld == 0 ? "no line carries old bytes to compare with the image"
+                     : "the image holds the old bytes of all " + Counted(withOld, "line") + " that carry them";
+    return LineFaults(applied, LineFault::Kind::OldBytes, ok, "lines whose old bytes the image does not hold",
+                      "old bytes that the image does not hold");
+}
+
+std::string LinesText(const std::vector<int>& lines) {
+    constexpr std::size_t kNamed = 3;
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < std::min(lines.size(), kNamed); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    if (lines.size() > kNamed) text += " and " + std::to_string(lines.size() - kNamed) + " more";
+    return text;
+}
+
+Finding FreeSpaceFinding(const CheckSubject& s) {
+    const FreeIni& ini = s.freeIni.values;
+    std::vector<ByteStretch> allowed = {{ini.RIT, ini.RIT + std::int64_t{kEntrySize} * ini.NUM - 1}};
+    for (const blo& block : s.freeIni.blocks) allowed.push_back({block.start, block.stop});
+    std::vector<PatchLine> inside;
+    for (const PatchLine& line : s.patch)
+        if (line.address >= 0 && line.address + std::ssize(line.newBytes) <= s.image.Size()) inside.push_back(line);
+
+    Finding finding;
+    for (const OutsideStretch& o : OutsideStretches(inside, std::move(allowed))) {
+        const std::int64_t count = o.bytes.last - o.bytes.first + 1;
+        finding.details.push_back(Hex6(o.bytes.first) + "-" + Hex6(o.bytes.last) + " (" + Counted(count, "byte") +
+                                  "), written by " + LinesText(o.lines));
+    }
+    if (finding.details.empty()) {
+        finding.headline = "every written byte lies inside a free block of free.ini or inside the RIT";
+    } else {
+        finding.headline = "written bytes outside the free blocks and the RIT, over firmware that is not free: " +
+                           Counted(std::ssize(finding.details), "stretch", "stretches");
+        finding.fault = "writes outside the free blocks";
+    }
+    return finding;
+}
+
+std::string Summary(const CheckSubject& s, const PatchedImage& applied) {
+    const auto withOld = std::ranges::count_if(s.patch, [](const PatchLine& l) { return !l.oldBytes.empty(); });
+    return "Patch: " + s.patchName + ": " + Counted(std::ssize(s.patch), "data line") + " (" + std::to_string(withOld) +
+           " with old bytes) writing " + Counted(applied.bytesWritten, "byte") + ", " +
+           std::to_string(applied.bytesChanged) + " of them changed";
+}
+
+std::string FreeIniSummary(const CheckSubject& s) {
+    const FreeIni& ini = s.freeIni.values;
+    std::int64_t room = 0;
+    for (const blo& block : s.freeIni.blocks) room += std::max(0, block.stop - block.start + 1);
+    return "Free blocks: " + s.freeIniName + ": the RIT at " + Hex6(ini.RIT) + " with " +
+           Counted(ini.NUM, "entry", "entries") + ", " + Counted(std::ssize(s.freeIni.blocks), "free block") + " of " +
+           Counted(room, "byte");
+}
+
+}  // namespace
+
+CheckReport CheckPatch(const CheckSubject& s) {
+    PatchedImage applied = ApplyPatchLines(s.image.Bytes(), s.patch);
+    std::vector<Finding> findings = {
+        FitFinding(s),
+        LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
+                   "lines that write outside the image", "writes outside the image"),
+        OldBytesFinding(s, applied),
+        LineFaults(applied, LineFault::Kind::Contradiction, "no byte is written twice with different values",
+                   "lines that write a byte an earlier line wrote with another value",
+                   "bytes written twice with different values"),
+        FreeSpaceFinding(s),
+    };
+    CheckReport report;
+    report.lines = {"Image: " + s.image.Name() + " (" + Counted(s.image.Size(), "byte") + ")", Summary(s, applied),
+                    FreeIniSummary(s)};
+
+    const Image patched(std::move(applied.bytes), s.image.Name());
+    findings.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));
+    if (s.rings != nullptr) findings.push_back(CheckRingReadback(patched, *s.rings, s.freeIni.values.RIT));
+
+    std::string faults;
+    for (const Finding& f : findings) {
+        report.lines.push_back((f.Ok() ? "ok: " : "NOT OK: ") + f.headline);
+        for (const std::string& detail : f.details) report.lines.push_back("    " + detail);
+        if (!f.Ok()) faults += (faults.empty() ? "" : "; ") + f.fault;
+    }
+    report.safe = faults.empty();
+    report.lines.push_back(report.safe ? "Verdict: safe to flash" : "Verdict: NOT safe to flash: " + faults);
+    return report;
+}
+
+CheckReport CheckPatchFiles(const CheckFiles& files) {
+    const Image image = Image::Load(ToPath(files.image));
+    const Image patchFile = Image::Load(ToPath(files.patch));
+    std::vector<PatchLine> patch;
+    try {
+        patch = ReadPatch(TextOf(patchFile));
+    } catch (const PatchError& e) {
+        throw IoError(files.patch, e.what());
+    }
+
+    Log log;  // packing's report of free.ini, which the check does not show
+    const FreeIniRead freeIni = ReadFreeIni(files.workDir, log);
+    const std::string freeIniName = JoinPath(files.workDir, kFreeIniFileName);
+    if (!freeIni.found) throw IoError(freeIniName, "not found");
+    if (freeIni.values.RIT == 0) throw IoError(freeIniName, "names no RIT address");
+    if (freeIni.values.NUM <= 0) throw IoError(freeIniName, "names no count of RIT entries");
+
+    std::optional<CollectedRings> rings;
+    if (!files.rings.empty()) {
+        const std::string folder = files.rings.ends_with(kSeparator) ? files.rings : files.rings + kSeparator;
+        const std::vector<std::string> stems = RingStems(folder);
+        if (stems.empty()) throw IoError(files.rings, "holds no ring files");
+        if (stems.size() > 1) {
+            std::string sets;
+            for (const std::string& stem : stems) sets += (sets.empty() ? "" : ", ") + stem + "NN_II";
+            throw IoError(files.rings, "holds the ring files of " + std::to_string(stems.size()) + " sets (" + sets +
+                                           "); name the folder of the packed set alone");
+        }
+        rings = CollectRingSet(folder, stems.front(), PackerBase(freeIni.values), freeIni.values.NUM);
+    }
+    return CheckPatch({.image = image,
+                       .patchName = files.patch,
+                       .patch = std::move(patch),
+                       .freeIniName = freeIniName,
+                       .freeIni = freeIni,
+                       .rings = rings ? &*rings : nullptr});
+}
+
+}  // namespace tonvale

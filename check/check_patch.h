@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "packer/collect_rings.h"
+#include "packer/free_ini.h"
+#include "packer/patch_reader.h"
+
+namespace tonvale {
+
+// What a check looks at.
+struct CheckSubject {
+    const Image& image;  // the image as it is now; never changed
+    std::string patchName;
+    std::vector<PatchLine> patch;
+    std::string freeIniName;
+    const FreeIniRead& freeIni;             // as packing reads it: its values and merged blocks
+    const CollectedRings* rings = nullptr;  // the ring set that was packed, when given
+};
+
+// What the check found: plain lines for the user, the verdict line last.
+struct CheckReport {
+    std::vector<std::string> lines;
+    bool safe = false;
+};
+
+// Applies the patch to a copy of the image in memory and says whether it is safe to flash: free.ini fits the
+// image; every line writes inside the image, finds its old bytes there and agrees with the other lines; every
+// written byte lies in a free block of free.ini or in the RIT; the patched copy's RIT holds its entries, each
+// empty or leading to data that read back; with the ring set, every ring file reads back from its place.
+[[nodiscard]] CheckReport CheckPatch(const CheckSubject& subject);
+
+// The files of a check.
+struct CheckFiles {
+    std::string image;
+    std::string patch;
+    std::string workDir;  // holds the free.ini the patch was packed from
+    std::string rings;    // the folder of the packed ring set; empty: not checked
+};
+
+// Reads the files and checks the patch. Throws IoError naming the file when one cannot be read, the patch holds a
+// line that is no data line, free.ini is missing or names no RIT, or the ring folder holds no single ring set.
+[[nodiscard]] CheckReport CheckPatchFiles(const CheckFiles& files);
+
+}  // namespace tonvale

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "packer/patch_reader.h"
+
+namespace tonvale {
+
+// A stretch of bytes, first to last inclusive.
+struct ByteStretch {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+
+// A stretch of written bytes that no allowed stretch covers, and the patch lines that write into it.
+struct OutsideStretch {
+    ByteStretch bytes;
+    std::vector<int> lines;  // in increasing order, each once
+};
+
+// The stretches of bytes that the data lines write outside every allowed stretch, in address order; bytes that
+// touch or overlap make one stretch.
+[[nodiscard]] std::vector<OutsideStretch> OutsideStretches(const std::vector<PatchLine>& lines,
+                                                           std::vector<ByteStretch> allowed);
+
+}  // namespace tonvale

@@ -1,0 +1,221 @@
+#include "check/check_patch.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "core/paths.h"
+#include "tests/packer/pack_fixture.h"
+
+namespace tonvale {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr std::size_t kImageSize = 8'000'000;  // base 85EE00: its wavs are bare
+constexpr std::string_view kFreeIni = "RIT:100000\nNUM:4\nSTR:85EE00\n300000-30FFFF ;65536b\n";
+
+// A srt of count notes and its end group.
+std::vector<std::uint8_t> Srt(int notes) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < notes; ++i) bytes.insert(bytes.end(), {0x01, 0x02, 0x03, 0x04});
+    bytes.insert(bytes.end(), {0xFC, 0xFF, 0x00, 0x00});
+    return bytes;
+}
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+std::string JoinLines(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// An erased image of 8,000,000 bytes, free.ini for it and a set of a srt, a mid, a wav and a blank, packed into
+// a patch with old bytes.
+class CheckPatchTest : public testing::PackFixture {
+protected:
+    void SetUp() override {
+        testing::WriteFileBytes(dir / "ff.bin", std::string(kImageSize, '\xFF'));
+        WriteFreeIni(kFreeIni);
+        session.patchImage = ToText(dir / "ff.bin");
+        ffgen::RingSet set;
+        set.Ring(0x00, 0x01, "srt", Srt(10))
+            .Ring(0x01, 0x02, "mid", 300)
+            .Ring(0x02, 0x03, "wav", 200)
+            .Blank(0x03, 0x04);
+        ASSERT_EQ(Pack(set, 0x00), Outcome::Done) << ::testing::PrintToString(ui.errors);
+        patch = SplitLines(Patch());
+    }
+
+    [[nodiscard]] CheckReport Check(bool withRings = false) const {
+        testing::WriteFileBytes(dir / "checked.vkp", JoinLines(patch));
+        return CheckPatchFiles({.image = ToText(dir / image),
+                                .patch = ToText(dir / "checked.vkp"),
+                                .workDir = ToText(dir.Path()),
+                                .rings = withRings ? ToText(rings) : ""});
+    }
+
+    // Inserts a line in front of the closing pragma; returns its line number.
+    int AddLine(const std::string& line) {
+        patch.insert(patch.end() - 1, line);
+        return static_cast<int>(patch.size()) - 1;
+    }
+
+    // Replaces the new bytes of entry n's far pointer in the RIT lines.
+    void SetPointer(int n, const std::string& hex) {
+        std::string& line = patch[12 + n / 2];
+        line.replace(line.rfind(' ') + 1 + 16 * (n % 2) + 8, 8, hex);
+    }
+
+    std::string image = "ff.bin";
+    Lines patch;
+};
+
+TEST_F(CheckPatchTest, APatchThatPackWroteIsSafeToFlash) {
+    const std::string folder = ToText(dir.Path());
+    const CheckReport report = Check(true);
+    EXPECT_TRUE(report.safe);
+    EXPECT_EQ(report.lines,
+              (Lines{
+                  "Image: " + folder + "/ff.bin (8000000 bytes)",
+                  "Patch: " + folder +
+                      "/checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 584 of "
+                      "them changed",
+                  "Free blocks: " + folder + "/free.ini: the RIT at 100000 with 4 entries, 1 free block of 65536 bytes",
+                  "ok: free.ini fits the image: its base, its RIT and every free block",
+                  "ok: every line writes inside the image",
+                  "ok: the image holds the old bytes of all 37 lines that carry them",
+                  "ok: no byte is written twice with different values",
+                  "ok: every written byte lies inside a free block of free.ini or inside the RIT",
+                  "ok: the patched copy's RIT at 100000 holds its 4 entries: 3 with data that read back as their "
+                  "kind requires, 1 empty",
+                  "ok: all 4 ring files of " + RingDir() + " read back byte for byte from the patched copy",
+                  "Verdict: safe to flash",
+              }));
+}
+
+TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> spoil;  // returns the line under the fault's headline
+        std::string reason;
+        bool withRings = false;
+    };
+    const std::vector<Case> cases = {
+        {"one byte written outside the free blocks",
+         [this] {
+             const int line = AddLine("2FFFFF: FF 00");
+             return "    2FFFFF-2FFFFF (1 byte), written by line " + std::to_string(line);
+         },
+         "writes outside the free blocks"},
+        {"a write past the end of the image",
+         [this] {
+             const int line = AddLine("7A1200: FF 00");
+             return "    line " + std::to_string(line) +
+                    ": bytes 7A1200 to 7A1200 lie outside the image (8000000 bytes)";
+         },
+         "writes outside the image"},
+        {"a patch written for another image",
+         [this] {
+             testing::WriteFileBytes(dir / "other.bin", std::string(kImageSize, '\0'));
+             image = "other.bin";
+             return std::string(
+                 "    line 13: the image holds 00 at 100000, the line expects FF (16 bytes of the line "
+                 "differ)");
+         },
+         "old bytes that the image does not hold"},
+        {"two lines that write one byte differently",
+         [this] {
+             const int line = AddLine("100000: FF 77");
+             return "    line " + std::to_string(line) + ": writes 77 at 100000, where line 13 wrote 01";
+         },
+         "bytes written twice with different values"},
+        {"a RIT entry changed to point below the image",
+         [this] {
+             SetPointer(0, "00010000");
+             return std::string("    entry 00 at 100000: points to address 000100, outside the image (85EE00-FFFFFF)");
+         },
+         "RIT entries that do not lead to readable data"},
+        {"a srt entry changed to point into erased flash",
+         [this] {
+             SetPointer(0, "003ED802");  // file offset 305000
+             return std::string("    entry 00 at 100000: its srt data at 305000 do not end within 16384 bytes");
+         },
+         "RIT entries that do not lead to readable data"},
+        {"a mid entry changed to point into erased flash",
+         [this] {
+             SetPointer(1, "003ED802");
+             return std::string(
+                 "    entry 01 at 100008: the header at 305000 gives 65535 bytes, more than the largest "
+                 "ring");
+         },
+         "RIT entries that do not lead to readable data"},
+        {"a free.ini made for an image of another size",
+         [this] {
+             WriteFreeIni("RIT:100000\nNUM:4\n300000-30FFFF ;65536b\n");
+             return std::string();
+         },
+         "free.ini was made for another image"},
+        {"a ring file changed after packing",
+         [this] {
+             std::string mid = testing::ReadFileBytes(rings / "C65_01_02.mid");
+             mid[5] = static_cast<char>(mid[5] ^ 0x10);
+             testing::WriteFileBytes(rings / "C65_01_02.mid", mid);
+             return "    C65_01_02.mid: entry 01 at 100008: the bytes at 300006 differ from the file's from byte 5 on";
+         },
+         "ring files that do not read back", true},
+    };
+    const Lines packed = patch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        patch = packed;
+        image = "ff.bin";
+        WriteFreeIni(kFreeIni);
+        const std::string detail = c.spoil();
+        const CheckReport report = Check(c.withRings);
+        EXPECT_FALSE(report.safe);
+        EXPECT_EQ(report.lines.back(), "Verdict: NOT safe to flash: " + c.reason);
+        if (!detail.empty()) {
+            EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), detail), report.lines.end()) << detail;
+        }
+    }
+}
+
+TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
+    const std::string folder = ToText(dir.Path());
+    const Lines packed = patch;
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a line that is no data line", [this] { AddLine("hello"); },
+              folder + "/checked.vkp: line 53: 'hello' is not a data line"},
+             {"no free.ini", [this] { std::filesystem::remove(dir / "free.ini"); }, folder + "/free.ini: not found"},
+             {"a free.ini without a RIT", [this] { WriteFreeIni("NUM:4\n300000-30FFFF\n"); },
+              folder + "/free.ini: names no RIT address"},
+         }) {
+        SCOPED_TRACE(c.name);
+        patch = packed;
+        WriteFreeIni(kFreeIni);
+        c.spoil();
+        try {
+            (void)Check();
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tonvale

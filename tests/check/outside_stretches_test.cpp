@@ -1,0 +1,53 @@
+#include "check/outside_stretches.h"
+
+#include <gtest/gtest.h>
+
+namespace tonvale {
+namespace {
+
+PatchLine Line(int line, std::int64_t address, std::size_t count) {
+    return {.line = line, .address = address, .oldBytes = {}, .newBytes = std::vector<std::uint8_t>(count, 0xAB)};
+}
+
+struct Stretch {
+    std::int64_t first;
+    std::int64_t last;
+    std::vector<int> lines;
+    bool operator==(const Stretch&) const = default;
+};
+
+std::vector<Stretch> Found(const std::vector<PatchLine>& lines, const std::vector<ByteStretch>& allowed) {
+    std::vector<Stretch> found;
+    for (const OutsideStretch& s : OutsideStretches(lines, allowed))
+        found.push_back({s.bytes.first, s.bytes.last, s.lines});
+    return found;
+}
+
+TEST(OutsideStretches, OnlyTheBytesNoAllowedStretchCoversEachWithTheLinesThatWriteThem) {
+    const std::vector<ByteStretch> allowed = {{0x200, 0x2FF}, {0x100, 0x1FF}, {0x400, 0x40F}};  // 100-2FF joined
+    struct Case {
+        const char* name;
+        std::vector<PatchLine> lines;
+        std::vector<Stretch> expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"inside, across the joint of two allowed stretches", {Line(1, 0x1F8, 16)}, {}},
+             {"one byte in front", {Line(1, 0x0FF, 16)}, {{0x0FF, 0x0FF, {1}}}},
+             {"one byte behind", {Line(2, 0x2F0, 17)}, {{0x300, 0x300, {2}}}},
+             {"across a gap between allowed stretches",
+              {Line(3, 0x3F8, 32)},
+              {{0x3F8, 0x3FF, {3}}, {0x410, 0x417, {3}}}},
+             {"touching lines outside make one stretch",
+              {Line(5, 0x310, 16), Line(4, 0x300, 16)},
+              {{0x300, 0x31F, {4, 5}}}},
+             {"a line over another, each named once",
+              {Line(6, 0x500, 32), Line(7, 0x508, 4), Line(8, 0x500, 32)},
+              {{0x500, 0x51F, {6, 7, 8}}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Found(c.lines, allowed), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace tonvale

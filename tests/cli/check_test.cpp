@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/cli/run_tonvale.h"
+#include "tests/support/temp_dir.h"
+#include "tools/ffgen/realistic_image.h"
+
+namespace tonvale::testing {
+namespace {
+
+std::string LastLine(const std::string& out) {
+    const std::string text = out.ends_with('\n') ? out.substr(0, out.size() - 1) : out;
+    return text.substr(text.rfind('\n') + 1);
+}
+
+// A small image of the given size with one RIT of every ring kind and empty slots, code around it.
+std::vector<std::uint8_t> GeneratedImage(std::int64_t size) {
+    ffgen::ImageBuilder image(size);
+    image.Noise(0, size, 7).Signature();
+    image.Rit(
+        0x200000, 0x200100,
+        {ffgen::Srt(0x01, 30), ffgen::X01(0x02, 64), ffgen::Wav(0x03, 900), ffgen::EmptySlot(0x04),
+         ffgen::Mid(0x05, 1200), ffgen::WithGap(ffgen::Srt(0x06, 8), 40), ffgen::Wav(0x07, 300), ffgen::EmptySlot(0x08),
+         ffgen::Mid(0x09, 500), ffgen::Srt(0x0A, 12), ffgen::X01(0x0B, 20), ffgen::Wav(0x0C, 2000)});
+    return image.Take();
+}
+
+// Analyses dir/ff.bin, saves free.ini and extracts its rings into dir/rings; the ring file to pack from.
+std::string AnalyseAndExtract(const TempDir& dir, const std::string& ritMin = "10") {
+    const TonvaleRun analysis =
+        RunTonvale({"extract", "ff.bin", "--to", "rings", "--rit-min", ritMin, "--save-log", "free.ini"}, dir.Path());
+    EXPECT_EQ(analysis.exitCode, 0) << analysis.err;
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(dir / "rings")) names.push_back(file.path().string());
+    EXPECT_FALSE(names.empty());
+    return names.empty() ? "" : *std::min_element(names.begin(), names.end());
+}
+
+TEST(Check, EveryPatchThatPackWritesIsSafeToFlash) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> image;
+        std::string ritMin;
+    };
+    for (const Case& c : std::vector<Case>{{"the demo's image", ffgen::RealisticImage().bytes, "100"},
+                                           {"8,000,000 bytes, bare wavs", GeneratedImage(8'000'000), "10"},
+                                           {"14 MiB, base 200000", GeneratedImage(0xE00000), "10"}}) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        ffgen::WriteImageFile(dir / "ff.bin", c.image);
+        const std::string ringFile = AnalyseAndExtract(dir, c.ritMin);
+        for (const std::vector<std::string>& flags :
+             {std::vector<std::string>{}, {"--image", "ff.bin"}, {"--image", "ff.bin", "--fill-free"}}) {
+            std::vector<std::string> pack = {"pack", ringFile, "--workdir", dir.Path().string()};
+            pack.insert(pack.end(), flags.begin(), flags.end());
+            SCOPED_TRACE(flags.empty() ? "plain" : flags.back());
+            const TonvaleRun packing = RunTonvale(pack, dir.Path());
+            ASSERT_EQ(packing.exitCode, 0) << packing.out << packing.err;
+            const TonvaleRun check =
+                RunTonvale({"check", "ff.bin", "ring_package.vkp", "--rings", "rings"}, dir.Path());
+            EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+            EXPECT_EQ(LastLine(check.out), "Verdict: safe to flash") << check.out;
+        }
+    }
+}
+
+// pack --image, apply, check and apply --undo: the image comes back byte for byte, and check never writes it.
+TEST(Check, ARoundTripWithUndoGivesBackTheImage) {
+    const TempDir dir;
+    const std::vector<std::uint8_t> image = GeneratedImage(0xE00000);
+    ffgen::WriteImageFile(dir / "ff.bin", image);
+    const std::string ringFile = AnalyseAndExtract(dir);
+    const std::string original = ReadFileBytes(dir / "ff.bin");
+
+    const TonvaleRun packing = RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path());
+    ASSERT_EQ(packing.exitCode, 0) << packing.out << packing.err;
+    const TonvaleRun apply = RunTonvale({"apply", "ff.bin", "ring_package.vkp", "-o", "copy.bin"}, dir.Path());
+    ASSERT_EQ(apply.exitCode, 0) << apply.err;
+    const TonvaleRun check = RunTonvale({"check", "ff.bin", "ring_package.vkp", "--rings", "rings"}, dir.Path());
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(ReadFileBytes(dir / "copy.bin"), original);
+    const TonvaleRun undo =
+        RunTonvale({"apply", "--undo", "copy.bin", "ring_package.vkp", "-o", "undone.bin"}, dir.Path());
+    ASSERT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_TRUE(ReadFileBytes(dir / "undone.bin") == original);
+    EXPECT_TRUE(ReadFileBytes(dir / "ff.bin") == original);
+}
+
+TEST(Check, AnUnsafePatchExitsWithOneAndWhatCannotBeReadWithTwo) {
+    const TempDir dir;
+    ffgen::WriteImageFile(dir / "ff.bin", GeneratedImage(8'000'000));
+    const std::string ringFile = AnalyseAndExtract(dir);
+    ASSERT_EQ(RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path()).exitCode, 0);
+    std::filesystem::create_directory(dir / "empty");
+
+    // An image of the same size whose bytes differ: the patch's old bytes do not match it.
+    ffgen::ImageBuilder other(8'000'000);
+    other.Noise(0, 8'000'000, 8);
+    ffgen::WriteImageFile(dir / "other.bin", other.Build());
+    const TonvaleRun unsafe = RunTonvale({"check", "other.bin", "ring_package.vkp"}, dir.Path());
+    EXPECT_EQ(unsafe.exitCode, 1) << unsafe.out << unsafe.err;
+    EXPECT_EQ(LastLine(unsafe.out), "Verdict: NOT safe to flash: old bytes that the image does not hold");
+
+    const TonvaleRun error = RunTonvale({"check", "ff.bin", "ring_package.vkp", "--workdir", "empty"}, dir.Path());
+    EXPECT_EQ(error.exitCode, 2);
+    EXPECT_EQ(error.err, "tonvale: " + (dir / "empty" / "free.ini").string() + ": not found\n");
+    EXPECT_EQ(error.out, "");
+}
+
+}  // namespace
+}  // namespace tonvale::testing
