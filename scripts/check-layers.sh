@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that includes and link lines point down the layers only and that Qt stays in the front ends.
 # Bottom up: core; views, analysis, extract, packer (siblings); check; the front ends cli, app, views/qt.
-# tools/ffgen sits beside the layers on core. Tests and benchmarks may use anything.
+# tools/ffgen sits beside the layers on core; the fuzz drivers drive the plain layers and ffgen, never Qt.
+# Tests and benchmarks may use anything.
 # Prints each offending line and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,12 +15,13 @@ declare -A may_use=(
     [packer]="core packer"
     [check]="core analysis extract packer check"
     [tools/ffgen]="core tools/ffgen"
+    [fuzz]="core analysis extract packer tools/ffgen fuzz"
     [cli]="core views analysis extract packer check tools/ffgen cli"
     [views/qt]="core views views/qt Qt"
     [app]="core views analysis extract packer check views/qt app Qt"
 )
 # Nested parts first, so that a path finds its own part before the one around it.
-parts=(views/qt tools/ffgen core views analysis extract packer check cli app)
+parts=(views/qt tools/ffgen core views analysis extract packer check cli app fuzz)
 
 # The part a path inside the source tree belongs to, or nothing.
 part_of() {
@@ -40,6 +42,7 @@ part_of_target() {
         tonvale_packer) echo packer ;;
         tonvale_check) echo check ;;
         tonvale_ffgen) echo tools/ffgen ;;
+        tonvale_fuzz_drivers) echo fuzz ;;
         tonvale_qt) echo views/qt ;;
         tonvale_cli) echo cli ;;
         tonvale_app) echo app ;;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Tonvale need; does nothing when they are there.
+# The fuzz targets build with clang 14, whose libFuzzer and sanitizer runtimes come in libclang-rt-14-dev; llvm-14
+# gives the symbolizer that names the lines of a crash's stack.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,7 @@ packages=(
     qt6-base-dev libgl-dev libxkbcommon-dev
     fontconfig fonts-dejavu-core xvfb xauth
     help2man desktop-file-utils shared-mime-info file  # file: cpack reads the programs' library dependencies
+    clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
