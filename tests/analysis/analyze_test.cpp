@@ -11,6 +11,7 @@
 #include "core/text_file.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tools/ffgen/realistic_image.h"
+#include "tools/ffgen/scaling.h"
 
 namespace tonvale {
 namespace {
@@ -272,6 +273,25 @@ TEST_F(AnalyzeCommandTest, EveryRitOfThePresetDecodedWithRingNumbersWrapping) {
     EXPECT_NE(std::find(Lines().begin(), Lines().end(),
                         ";success read of 420 rings. Total size of rings: " + std::to_string(total)),
               Lines().end());
+}
+
+// The same rings with their data in ascending, descending and shuffled order of their entries: the report is
+// the same, since it describes the space the rings take, not the order they were found in.
+TEST_F(AnalyzeCommandTest, RingsInAnyOrderGiveTheSameReport) {
+    session.options.SearchFree = true;
+    session.options.LogGAPS = true;
+    session.options.CheckFistRIT = false;
+    std::vector<Texts> logs;
+    for (const ffgen::Order order : {ffgen::Order::Ascending, ffgen::Order::Descending, ffgen::Order::Random}) {
+        ASSERT_EQ(Analyze(ffgen::ScalingImage(3000, order, 5)), Outcome::Done);
+        logs.push_back(Lines());
+        EXPECT_EQ(session.RingList.size(), 3000u);
+    }
+    EXPECT_NE(std::find_if(logs[0].begin(), logs[0].end(),
+                           [](const std::string& line) { return line.starts_with(";success read of 3000 rings."); }),
+              logs[0].end());
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(logs[2], logs[0]);
 }
 
 TEST_F(AnalyzeCommandTest, BadImagesEndClearly) {
