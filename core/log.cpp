@@ -1,11 +1,12 @@
 #include "core/log.h"
 
+#include "core/escaped_text.h"
 #include "core/lines.h"
 
 namespace tonvale {
 
-void Log::Add(std::string line) {
-    lines_.push_back(std::move(line));
+void Log::Add(std::string_view line) {
+    lines_.push_back(EscapeControls(line));
     ++revision_;
 }
 
@@ -16,7 +17,7 @@ void Log::Replace(std::string_view text) {
 
 void Log::Append(std::string_view more) {
     if (lines_.empty()) lines_.emplace_back();
-    lines_.back() += more;
+    lines_.back() += EscapeControls(more);
     rewriteRevision_ = ++revision_;
 }
 

@@ -7,11 +7,13 @@
 
 namespace tonvale {
 
-// The log the commands write: a list of lines with the three operations they use.
+// The log the commands write: a list of lines with the three operations they use. A saved log is read back
+// as a free-blocks file, so what Add and Append take (file names among it) stays on its line: control
+// characters are written as "\xHH".
 class Log {
 public:
     // Adds one line at the end.
-    void Add(std::string line);
+    void Add(std::string_view line);
     // Replaces the whole text; line ends (CR LF or LF) inside it separate lines.
     void Replace(std::string_view text);
     // Sets the text to itself followed by more characters, with no line break in between.

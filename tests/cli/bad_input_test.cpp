@@ -310,7 +310,7 @@ const Case kCases[] = {
      "tonvale: @/rings/ff_04_10.mid: is a FIFO (a named pipe), not a regular file\n",
      "Reading rings..."},
 
-    // Control characters of the ring folder stay inside the patch's comment line.
+    // Control characters of a folder's name stay inside the patch's comment line and the log's lines.
     {"a line break and a data line in the ring folder's name",
      [](const fs::path& d) {
          fs::copy_file(SharedFiles().dir / "free.ini", d / "free.ini");
@@ -326,6 +326,20 @@ const Case kCases[] = {
          const std::string patch = ReadFileBytes(d / "ring_package.vkp");
          EXPECT_NE(patch.find("\r\n;" + d.string() + "/r\\x0A000010: DEADBEEF ;/\r\n"), std::string::npos);
          EXPECT_EQ(patch.find("\n000010:"), std::string::npos);
+     }},
+
+    {"a line break and a key line in the extraction folder's name",
+     WithImage,
+     {"extract", "ff.bin", "--to", "x\nRIT:123456", "--save-log", "free.ini"},
+     0,
+     "",
+     "done. 180ring(s) succesfully extracted (695113b)",
+     {"x\nRIT:123456", "free.ini"},
+     {},
+     [](const fs::path& d) {
+         const std::string log = ReadFileBytes(d / "free.ini");
+         EXPECT_NE(log.find("\r\nextracting to " + d.string() + "/x\\x0ARIT:123456/...\r\n"), std::string::npos);
+         EXPECT_EQ(log.find("\nRIT:123456"), std::string::npos);
      }},
 
     // A read error after the file opened.
