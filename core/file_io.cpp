@@ -419,6 +419,17 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes, AtLink atLink)
 #endif
 }
 
+void RefuseNonRegular(const fs::path& path) {
+    const std::string name = ToText(path);
+#ifdef _WIN32
+    std::error_code ec;
+    if (fs::exists(path, ec)) CheckRegular(path, name);
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw IoError(name, KindOf(st.st_mode));
+#endif
+}
+
 bool SameFile(const fs::path& a, const fs::path& b) {
     const auto keyA = KeyOf(a);
     const auto keyB = KeyOf(b);

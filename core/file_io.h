@@ -60,6 +60,10 @@ enum class AtLink {
 // CommandFiles).
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, AtLink atLink = AtLink::WriteTarget);
 
+// Throws IoError naming path when something other than a regular file stands there (links followed): for a
+// file the program names itself and also reads, which must not be written into when its reading was refused.
+void RefuseNonRegular(const std::filesystem::path& path);
+
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/file_io.h"
 #include "core/paths.h"
 #include "core/text_file.h"
 
@@ -86,6 +87,8 @@ void LoadSettings(Session& session) {
 
 void SaveSettings(const Session& session) {
     const Options& options = session.options;
+    // A FIFO or a device in its place was refused at start-up; writing into it could block the program's end.
+    RefuseNonRegular(ToPath(SettingsPathOf(session)));
     WriteTextFile(ToPath(SettingsPathOf(session)),
                   {CheckLine(kLogDup, options), CheckLine(kAskExit, options), CheckLine(kAddMask, options),
                    CheckLine(kFillFree, options), TextLine(kRitMin, options), CheckLine(kChkGaps, options),

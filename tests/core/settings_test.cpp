@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
@@ -159,6 +161,23 @@ TEST(SettingsTest, FailedSaveKeepsTheOldFile) {
     }
     EXPECT_EQ(ReadFileBytes(dir / "Tonvale.ini"), "LogDup:1\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary file left
+}
+
+TEST(SettingsTest, AFifoInPlaceOfTheFileIsRefusedAtStartAndAtSave) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "Tonvale.ini").c_str(), 0600), 0);
+    const std::string message = ToText(dir / "Tonvale.ini") + ": is a FIFO (a named pipe), not a regular file";
+    Session session;
+    session.WorkDir = dir.Path().string();
+    for (const auto& step : {LoadSettings, +[](Session& s) { SaveSettings(s); }}) {
+        try {
+            step(session);
+            ADD_FAILURE() << "the FIFO was used";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "Tonvale.ini"));
 }
 
 }  // namespace
