@@ -69,7 +69,8 @@ struct CheckArgs {
 };
 
 struct DemoArgs {
-    std::string dir;  // empty: a new temporary folder
+    std::string dir;       // empty: a new temporary folder
+    bool verbose = false;  // every step's whole log on stdout too
 };
 
 // Each returns the process's exit code: 0 the regular end, 1 a foreseen stop, 2 an error.

@@ -1,18 +1,16 @@
 #include <stdlib.h>
 
-#include <algorithm>
 #include <functional>
-#include <system_error>
+#include <sstream>
 
 #include "analysis/analyze.h"
+#include "check/check_patch.h"
 #include "cli/cli_paths.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
 #include "core/errors.h"
 #include "core/file_io.h"
-#include "core/image.h"
-#include "core/number_text.h"
 #include "core/paths.h"
 #include "core/text_file.h"
 #include "extract/extract_rings.h"
@@ -30,134 +28,113 @@ std::string MakeTempDir() {
     return pattern;
 }
 
-void MakeDir(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(ToPath(dir), ec);
-    if (ec) throw IoError(dir, ec.message());
-}
+// Where the steps of the road write their logs and say what they did: one summary line per step on stdout, each
+// step's whole log in a file of the demo folder, and, when verbose, that log on stdout as well.
+class Road {
+public:
+    Road(const std::string& dir, const Console& console, bool verbose)
+        : dir_(dir), console_(console), verbose_(verbose) {}
 
-// Runs one command of the road with the dialogs answering file and folder, then prints the log lines it added
-// (the whole log when it rewrote it).
-Outcome RunStep(Session& session, const Console& console, const std::function<Outcome(Session&, Ui&)>& command,
-                const std::string& file, const std::string& folder = {}) {
-    CliUi ui(session, console.err, console.drawProgress);
-    ui.file = file;
-    ui.folder = folder;
-    const Log& log = session.log;
-    const std::size_t linesBefore = log.Lines().size();
-    const std::uint64_t rewritesBefore = log.RewriteRevision();
-    const Outcome outcome = RunCommand(session, ui, command);
-    ui.EndProgress();
-    for (std::size_t i = log.RewriteRevision() == rewritesBefore ? linesBefore : 0; i < log.Lines().size(); ++i)
-        console.out << log.Lines()[i] << '\n';
-    return outcome;
-}
-
-// The verdict on a road that a step ended early.
-int EndedEarly(std::ostream& out, const std::string& step, Outcome outcome) {
-    out << "\nVerdict: BAD: " << step << " did not reach its regular end\n";
-    return ExitCodeOf(outcome);
-}
-
-// The lines of a log that a free-blocks file takes the RIT from.
-std::vector<std::string> RitLines(const Log& log) {
-    std::vector<std::string> lines;
-    for (const std::string& line : log.Lines())
-        if (line.starts_with("RIT:") || line.starts_with("NUM:") || line.starts_with("STR:")) lines.push_back(line);
-    return lines;
-}
-
-std::string FileBytes(const std::string& path) {
-    const Image file = Image::Load(ToPath(path));
-    return std::string(file.Bytes().begin(), file.Bytes().end());
-}
-
-// What is wrong with the road, or nothing: every extracted ring must have been packed, and the patched copy must
-// show each under its number and id where the packer put it, with the bytes of its file, under the RIT that the
-// first analysis found.
-std::optional<std::string> Fault(const Session& first, const Session& packed, const Session& again,
-                                 const std::string& copyPath) {
-    if (packed.RingList.size() != first.RingList.size())
-        return "the packer took " + std::to_string(packed.RingList.size()) + " of the " +
-               std::to_string(first.RingList.size()) + " extracted rings";
-    if (RitLines(again.log) != RitLines(first.log)) return "the patched copy's RIT lines differ from the image's";
-    const Image copy = Image::Load(ToPath(copyPath));
-    for (const ring& r : packed.RingList) {
-        const auto found = std::find_if(again.RingList.begin(), again.RingList.end(),
-                                        [&](const ring& read) { return read.num == r.num; });
-        const std::string label = "ring " + Hex2(r.num) + " (" + r.name + ")";
-        if (found == again.RingList.end()) return label + " is not in the patched copy's RIT";
-        if (found->id != r.id) return label + " has the id " + Hex2(found->id) + " in the patched copy";
-        if (found->link != r.link || found->offset != r.offset)
-            return label + " is not where the packer put it: the patched copy's RIT points to " + Hex6(found->link);
-        const auto bytes = copy.Slice(found->offset, found->size);
-        if (std::string(bytes.begin(), bytes.end()) != FileBytes(r.name))
-            return label + " reads back other bytes from the patched copy";
+    // Keeps a step's log as DIR/NAME.log (and shows it when verbose), then prints the step's summary line.
+    void Step(const std::string& name, const std::vector<std::string>& log, const std::string& summary) {
+        const std::string logPath = JoinPath(dir_, name + ".log");
+        WriteTextFile(ToPath(logPath), log);
+        if (verbose_) {
+            console_.out << "\n== " << name << '\n';
+            for (const std::string& line : log) console_.out << line << '\n';
+        }
+        console_.out << name << ": " << summary << " (log: " << logPath << ")\n";
     }
-    return std::nullopt;
-}
+
+    // Runs one command with the dialogs answering file and folder; its log is the lines it added (the whole log
+    // when it rewrote it).
+    Outcome Run(Session& session, const std::string& name, const std::function<Outcome(Session&, Ui&)>& command,
+                const std::string& file, const std::string& folder = {}) {
+        CliUi ui(session, console_.err, console_.drawProgress);
+        ui.file = file;
+        ui.folder = folder;
+        const Log& log = session.log;
+        const std::size_t linesBefore = log.Lines().size();
+        const std::uint64_t rewritesBefore = log.RewriteRevision();
+        const Outcome outcome = RunCommand(session, ui, command);
+        ui.EndProgress();
+        const std::size_t from = log.RewriteRevision() == rewritesBefore ? linesBefore : 0;
+        lastLog_.assign(log.Lines().begin() + static_cast<std::ptrdiff_t>(from), log.Lines().end());
+        if (outcome != Outcome::Done) Step(name, lastLog_, "did not reach its regular end");
+        return outcome;
+    }
+
+    [[nodiscard]] const std::vector<std::string>& LastLog() const { return lastLog_; }
+
+    // The verdict line; returns the exit code.
+    int Verdict(int code, const std::string& why) {
+        console_.out << "\nVerdict: " << (code == 0 ? "good: " : "BAD: ") << why << '\n';
+        return code;
+    }
+
+private:
+    std::string dir_;
+    const Console& console_;
+    bool verbose_;
+    std::vector<std::string> lastLog_;
+};
 
 }  // namespace
 
 int RunDemo(const DemoArgs& args, const Console& console) {
-    std::ostream& out = console.out;
     const std::string dir = args.dir.empty() ? MakeTempDir() : DialogPath(args.dir);
-    MakeDir(dir);
-    out << "Demo folder: " << dir << '\n';
+    MakeFolders(dir);
+    console.out << "Demo folder: " << dir << '\n';
+    Road road(dir, console, args.verbose);
 
     const std::string imagePath = JoinPath(dir, "fullflash.bin");
     const std::vector<std::uint8_t> image = ffgen::RealisticImage().bytes;
     WriteWholeFile(ToPath(imagePath), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-    out << "\n== made the synthetic image " << imagePath << '\n';
+    console.out << "made the synthetic image " << imagePath << " (" << image.size() << " bytes)\n";
 
     Session first = NewSession();
-    out << "\n== analyze " << imagePath << '\n';
-    if (const Outcome o = RunStep(first, console, Analyze, imagePath); o != Outcome::Done)
-        return EndedEarly(out, "the analysis", o);
-    if (first.RingList.empty()) {
-        out << "\nVerdict: BAD: the analysis found no ring\n";
-        return 1;
-    }
+    if (const Outcome o = road.Run(first, "analyze", Analyze, imagePath); o != Outcome::Done)
+        return road.Verdict(ExitCodeOf(o), "the analysis did not reach its regular end");
+    if (first.RingList.empty()) return road.Verdict(1, "the analysis found no ring");
+    road.Step("analyze", road.LastLog(), "found " + std::to_string(first.RingList.size()) + " rings");
 
     const std::string freeIni = JoinPath(dir, "free.ini");
     WriteTextFile(ToPath(freeIni), first.log.Lines());
-    out << "\n== saved the log as " << freeIni << '\n';
+    console.out << "saved the log as " << freeIni << '\n';
 
     const std::string ringDir = JoinPath(dir, "rings");
-    MakeDir(ringDir);
-    out << "\n== extract all rings to " << ringDir << '\n';
-    if (const Outcome o = RunStep(first, console, SaveAll, imagePath, ringDir); o != Outcome::Done)
-        return EndedEarly(out, "the extraction", o);
+    MakeFolders(ringDir);
+    if (const Outcome o = road.Run(first, "extract", SaveAll, imagePath, ringDir); o != Outcome::Done)
+        return road.Verdict(ExitCodeOf(o), "the extraction did not reach its regular end");
+    road.Step("extract", road.LastLog(), "wrote the ring files into " + ringDir);
 
-    // Packing runs as if the program had been started in the demo folder, which holds free.ini.
+    // Packing runs as if the program had been started in the demo folder, which holds free.ini; the patch
+    // carries the image's bytes as old bytes, so that it can be checked against the image and undone.
     Session packed = NewSession();
     packed.WorkDir = dir;
+    packed.patchImage = imagePath;
     const std::string ringFile = RingFileName(ringDir, MaskOf(imagePath), first.RingList.front());
-    out << "\n== pack " << ringFile << " in " << dir << '\n';
+    const std::string patchPath = JoinPath(dir, "ring_package.vkp");
     Outcome packing;
     {
         const CurrentDirScope inWorkDir(dir);
-        packing = RunStep(packed, console, Compress, ringFile);
+        packing = road.Run(packed, "pack", Compress, ringFile);
     }
-    if (packing != Outcome::Done) return EndedEarly(out, "the packing", packing);
+    if (packing != Outcome::Done) return road.Verdict(ExitCodeOf(packing), "the packing did not reach its regular end");
+    road.Step("pack", road.LastLog(), "packed " + std::to_string(packed.RingList.size()) + " rings into " + patchPath);
 
     const std::string copyPath = JoinPath(dir, "fullflash_patched.bin");
-    out << "\n== apply the patch to a copy\n";
-    if (const int code = RunApply({imagePath, JoinPath(dir, "ring_package.vkp"), copyPath}, console); code != 0)
-        return code;
+    std::ostringstream applied;
+    if (const int code = RunApply({imagePath, patchPath, copyPath}, {applied, console.err}); code != 0) return code;
+    road.Step("apply", {applied.str().substr(0, applied.str().size() - 1)}, "wrote the patched copy " + copyPath);
 
-    Session again = NewSession();
-    out << "\n== analyze " << copyPath << '\n';
-    if (const Outcome o = RunStep(again, console, Analyze, copyPath); o != Outcome::Done)
-        return EndedEarly(out, "the analysis of the patched copy", o);
-
-    if (const auto fault = Fault(first, packed, again, copyPath)) {
-        out << "\nVerdict: BAD: " << *fault << '\n';
-        return 1;
-    }
-    out << "\nVerdict: good: all " << packed.RingList.size()
-        << " packed rings read back from the patched copy byte for byte, under the RIT the image had\n";
-    return 0;
+    const CheckReport check =
+        CheckPatchFiles({.image = imagePath, .patch = patchPath, .workDir = dir, .rings = ringDir});
+    const std::string verdict = check.lines.back().substr(std::string_view("Verdict: ").size());
+    road.Step("check", check.lines, verdict);
+    if (!check.safe) return road.Verdict(1, "check: " + verdict);
+    return road.Verdict(0, "the patch is " + verdict + ", and all " + std::to_string(packed.RingList.size()) +
+                               " packed rings read back from the patched copy byte for byte");
 }
 
 }  // namespace tonvale

@@ -190,10 +190,12 @@ CLI::App* AddDemo(CLI::App& app, DemoArgs& args) {
     CLI::App* command = app.add_subcommand("demo", "The whole road on a synthetic image");
     command->footer(
         "Makes a synthetic image in DIR, analyses it, saves the log as DIR/free.ini, extracts all rings into\n"
-        "DIR/rings, packs them back, applies the patch to a copy and analyses the copy, printing each step's log\n"
-        "and a one-line verdict. Exit codes: 0 a good verdict; 1 a bad one; 2 an error.");
+        "DIR/rings, packs them back, applies the patch to a copy and checks the patch as `check` does. Prints one\n"
+        "line per step and a one-line verdict; each step's whole log goes to DIR/STEP.log.\n"
+        "Exit codes: 0 a good verdict; 1 a bad one; 2 an error.");
     command->add_option("DIR", args.dir, "the folder to work in (default: a new temporary folder, printed)")
         ->type_name("");
+    command->add_flag("--verbose", args.verbose, "print every step's whole log as well");
     return command;
 }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tonvale (the programs, ffgen, the benchmarks and the Debian package) and runs
-# its main job on a built-in example, in DIR when one is given.
+# its main job on a built-in example: `tonvale demo [DIR] [--verbose]`, the arguments passed through as given,
+# a relative DIR taken from the folder the script was started in.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 
 scripts/install-deps.sh
 cmake --preset release >/dev/null
@@ -13,4 +16,5 @@ if ! (cd build/release && cpack -G DEB) >build/release/cpack.log 2>&1; then
     exit 1
 fi
 echo "Built: build/release/$(cd build/release && ls tonvale_*.deb)" >&2
-build/release/cli/tonvale demo "$@"
+cd "$caller"
+"$root/build/release/cli/tonvale" demo "$@"

@@ -21,7 +21,7 @@ TEST(Cli, HelpListsTheCommands) {
     const TonvaleRun run = RunTonvale({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* command : {"analyze", "extract", "pack", "apply", "demo"})
+    for (const char* command : {"analyze", "extract", "pack", "apply", "check", "demo"})
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
 }
 
@@ -38,9 +38,10 @@ TEST(Cli, EachCommandHasItsHelp) {
          {"IMAGE", "--rit-min", "--no-check-gaps", "--search-free", "--free-len", "--log-gaps", "--all-rits",
           "--filter", "--table", "--save-log"}},
         {"extract", {"IMAGE", "--to", "--ring", "--no-mask", "--rit-min", "--table"}},
-        {"pack", {"RINGFILE", "--workdir", "--fill-free", "--log-dup", "--table"}},
-        {"apply", {"IMAGE", "PATCH", "-o"}},
-        {"demo", {"DIR"}},
+        {"pack", {"RINGFILE", "--workdir", "--fill-free", "--log-dup", "--table", "--image"}},
+        {"apply", {"IMAGE", "PATCH", "-o", "--undo"}},
+        {"check", {"IMAGE", "PATCH", "--workdir", "--rings"}},
+        {"demo", {"DIR", "--verbose"}},
     };
     for (const auto& [command, flags] : commands) {
         const TonvaleRun run = RunTonvale({command, "--help"});
@@ -55,7 +56,8 @@ TEST(Cli, BadUsageExitsWith2AndSaysWhy) {
         const char* message;
     } cases[] = {
         {{}, "tonvale: usage: A subcommand is required\n"},
-        {{"frobnicate"}, "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, check, demo)\n"},
+        {{"frobnicate"},
+         "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, check, demo)\n"},
         {{"analyze"}, "tonvale: usage: IMAGE is required\n"},
         {{"analyze", "x.bin", "--colour"}, "tonvale: usage: The following argument was not expected: --colour\n"},
         {{"extract", "x.bin"}, "tonvale: usage: --to is required\n"},

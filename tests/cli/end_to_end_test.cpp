@@ -168,15 +168,38 @@ TEST(EndToEnd, AnalyseExtractPackApplyAndAnalyseTheCopy) {
     }
 }
 
-TEST(EndToEnd, TheDemoEndsWithAGoodVerdict) {
+// The demo prints one line per step and the check's verdict, keeps each step's whole log in its folder, and
+// prints those logs as well when verbose.
+TEST(EndToEnd, TheDemoSaysWhatEachStepDidAndEndsWithTheChecksVerdict) {
     const TempDir dir;
-    const TonvaleRun demo = RunTonvale({"demo", (dir / "demo").string()});
+    const std::filesystem::path folder = dir / "demo";
+    const TonvaleRun demo = RunTonvale({"demo", folder.string()});
     EXPECT_EQ(demo.exitCode, 0) << demo.out << demo.err;
-    EXPECT_TRUE(demo.out.starts_with("Demo folder: " + (dir / "demo").string() + "\n"));
     const std::vector<std::string> lines = SplitLines(demo.out, "\n");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.back().starts_with("Verdict: good: all ")) << lines.back();
-    EXPECT_TRUE(std::filesystem::exists(dir / "demo" / "free.ini"));
+    ASSERT_EQ(lines.size(), 10u) << demo.out;
+    EXPECT_EQ(lines[0], "Demo folder: " + folder.string());
+    const char* steps[] = {"analyze", "extract", "pack", "apply", "check"};
+    const std::size_t stepLines[] = {2, 4, 5, 6, 7};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const std::string log = (folder / (std::string(steps[i]) + ".log")).string();
+        EXPECT_TRUE(lines[stepLines[i]].starts_with(std::string(steps[i]) + ": ")) << lines[stepLines[i]];
+        EXPECT_TRUE(lines[stepLines[i]].ends_with(" (log: " + log + ")")) << lines[stepLines[i]];
+        EXPECT_FALSE(ReadFileBytes(log).empty()) << log;
+    }
+    EXPECT_TRUE(lines[7].starts_with("check: safe to flash ")) << lines[7];
+    EXPECT_TRUE(ReadFileBytes(folder / "check.log").ends_with("\r\nVerdict: safe to flash\r\n"));
+    EXPECT_TRUE(lines.back().starts_with("Verdict: good: the patch is safe to flash")) << lines.back();
+    EXPECT_TRUE(std::filesystem::exists(folder / "free.ini"));
+
+    const TonvaleRun verbose = RunTonvale({"demo", folder.string(), "--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+    const std::vector<std::string> logLines = SplitLines(ReadFileBytes(folder / "pack.log"), "\r\n");
+    const std::string packed = "\n== pack\n" + [&] {
+        std::string text;
+        for (const std::string& line : logLines) text += line + "\n";
+        return text;
+    }() + lines[5] + "\n";
+    EXPECT_NE(verbose.out.find(packed), std::string::npos) << verbose.out.substr(0, 2000);
 }
 
 }  // namespace
