@@ -50,11 +50,12 @@ Finding OldBytesFinding(const CheckSubject& s, const PatchedImage& applied) {
                       "old bytes that the image does not hold");
 }
 
+// "line 7", "lines 7, 9, 12", "lines 7, 9, 12 and 4 more".
 std::string LinesText(const std::vector<int>& lines) {
     constexpr std::size_t kNamed = 3;
-    std::string text = lines.size() == 1 ? "line " : "lines ";
-    for (std::size_t i = 0; i < std::min(lines.size(), kNamed); ++i)
-        text += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < std::min(lines.size(), kNamed); ++i) named.push_back(std::to_string(lines[i]));
+    std::string text = (lines.size() == 1 ? "line " : "lines ") + Joined(named, ", ");
     if (lines.size() > kNamed) text += " and " + std::to_string(lines.size() - kNamed) + " more";
     return text;
 }
@@ -121,14 +122,15 @@ CheckReport CheckPatch(const CheckSubject& s) {
     findings.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));
     if (s.rings != nullptr) findings.push_back(CheckRingReadback(patched, *s.rings, s.freeIni.values.RIT));
 
-    std::string faults;
+    std::vector<std::string> faults;
     for (const Finding& f : findings) {
         report.lines.push_back((f.Ok() ? "ok: " : "NOT OK: ") + f.headline);
         for (const std::string& detail : f.details) report.lines.push_back("    " + detail);
-        if (!f.Ok()) faults += (faults.empty() ? "" : "; ") + f.fault;
+        if (!f.Ok()) faults.push_back(f.fault);
     }
     report.safe = faults.empty();
-    report.lines.push_back(report.safe ? "Verdict: safe to flash" : "Verdict: NOT safe to flash: " + faults);
+    report.lines.push_back(report.safe ? "Verdict: safe to flash"
+                                       : "Verdict: NOT safe to flash: " + Joined(faults, "; "));
     return report;
 }
 
@@ -155,10 +157,10 @@ CheckReport CheckPatchFiles(const CheckFiles& files) {
         const std::vector<std::string> stems = RingStems(folder);
         if (stems.empty()) throw IoError(files.rings, "holds no ring files");
         if (stems.size() > 1) {
-            std::string sets;
-            for (const std::string& stem : stems) sets += (sets.empty() ? "" : ", ") + stem + "NN_II";
-            throw IoError(files.rings, "holds the ring files of " + std::to_string(stems.size()) + " sets (" + sets +
-                                           "); name the folder of the packed set alone");
+            std::vector<std::string> sets;
+            for (const std::string& stem : stems) sets.push_back(stem + "NN_II");
+            throw IoError(files.rings, "holds the ring files of " + std::to_string(stems.size()) + " sets (" +
+                                           Joined(sets, ", ") + "); name the folder of the packed set alone");
         }
         rings = CollectRingSet(folder, stems.front(), PackerBase(freeIni.values), freeIni.values.NUM);
     }

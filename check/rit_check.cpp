@@ -17,9 +17,9 @@ FarBytes FarAt(std::span<const std::uint8_t> bytes) {
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    for (const std::uint8_t b : bytes) text += (text.empty() ? "" : " ") + Hex2(b);
-    return text;
+    std::vector<std::string> pairs;
+    for (const std::uint8_t b : bytes) pairs.push_back(Hex2(b));
+    return Joined(pairs, " ");
 }
 
 std::string KindName(std::uint8_t type) {

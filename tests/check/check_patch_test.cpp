@@ -203,13 +203,17 @@ TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
              {"no free.ini", [this] { std::filesystem::remove(dir / "free.ini"); }, folder + "/free.ini: not found"},
              {"a free.ini without a RIT", [this] { WriteFreeIni("NUM:4\n300000-30FFFF\n"); },
               folder + "/free.ini: names no RIT address"},
+             {"a ring folder that holds two sets",
+              [this] { testing::WriteFileBytes(rings / "X_00_01.srt", std::string(8, '\0')); },
+              folder + "/rings: holds the ring files of 2 sets (C65_NN_II, X_NN_II); name the folder of the packed "
+                       "set alone"},
          }) {
         SCOPED_TRACE(c.name);
         patch = packed;
         WriteFreeIni(kFreeIni);
         c.spoil();
         try {
-            (void)Check();
+            (void)Check(true);
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {
             EXPECT_EQ(e.what(), c.message);
