@@ -33,7 +33,7 @@ void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Optio
         const RitSource source{
             .run = run, .firstNumber = ringNumber, .base = ImageBase(image), .pageSize = kDefaultPageSize};
         DecodedRit decoded = ReadRit(image, source, RingList, options, progress);
-        AddRows(table, decoded.rows);
+        AddRows(table, std::move(decoded.rows));
         RingList.insert(RingList.end(), std::make_move_iterator(decoded.rings.begin()),
                         std::make_move_iterator(decoded.rings.end()));
         ringNumber = decoded.nextNumber;

@@ -77,6 +77,9 @@ DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vecto
     for (const ring& r : RingList) listed[r.id] = true;
 
     DecodedRit decoded;
+    const auto entries = static_cast<std::size_t>(std::max(run.last + 1, 0));
+    decoded.rows.reserve(entries);
+    decoded.rings.reserve(entries);
     for (std::int32_t i = 0; i <= run.last; ++i) {
         progress.position = i;
         ring r;
@@ -103,12 +106,11 @@ DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vecto
     return decoded;
 }
 
-void AddRows(Grid& table, const std::vector<Grid::Row>& rows) {
-    for (const Grid::Row& cells : rows) {
-        const int row = table.RowCount() - 1;
-        table.RowAt(row) = cells;
-        table.SetRowCount(row + 2);
-    }
+void AddRows(Grid& table, std::vector<Grid::Row>&& rows) {
+    const auto first = static_cast<std::size_t>(table.RowCount() - 1);
+    table.SetRowCount(static_cast<int>(first + rows.size()) + 1);
+    for (std::size_t k = 0; k < rows.size(); ++k) table.RowAt(static_cast<int>(first + k)) = std::move(rows[k]);
+    rows = {};  // the moved-from rows are given back now, not when the caller's list goes
 }
 
 }  // namespace tonvale

@@ -30,7 +30,7 @@ struct DecodedRit {
 [[nodiscard]] DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
                                  const Options& options, Progress& progress);
 
-// Adds rows to the table in front of its last row, which is empty and stays so.
-void AddRows(Grid& table, const std::vector<Grid::Row>& rows);
+// Moves rows into the table in front of its last row, which is empty and stays so.
+void AddRows(Grid& table, std::vector<Grid::Row>&& rows);
 
 }  // namespace tonvale

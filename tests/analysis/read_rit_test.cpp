@@ -35,7 +35,7 @@ protected:
                                .base = ImageBase(image),
                                .pageSize = kDefaultPageSize};
         DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress);
-        AddRows(session.table, decoded.rows);
+        AddRows(session.table, std::move(decoded.rows));
         session.RingList.insert(session.RingList.end(), decoded.rings.begin(), decoded.rings.end());
         ringNumber = decoded.nextNumber;
     }
