@@ -3,12 +3,27 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/number_text.h"
 #include "tests/cli/run_tonvale.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/realistic_image.h"
 
 namespace tonvale::testing {
 namespace {
+
+std::vector<std::string> Split(const std::string& text, const std::string& eol) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find(eol, begin)) != std::string::npos; begin = end + eol.size())
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
 
 std::string LastLine(const std::string& out) {
     const std::string text = out.ends_with('\n') ? out.substr(0, out.size() - 1) : out;
@@ -38,15 +53,20 @@ std::string AnalyseAndExtract(const TempDir& dir, const std::string& ritMin = "1
     return names.empty() ? "" : *std::min_element(names.begin(), names.end());
 }
 
+struct ImageCase {
+    const char* name;
+    std::vector<std::uint8_t> image;
+    std::string ritMin;
+};
+
+std::vector<ImageCase> Images() {
+    return {{"the demo's image", ffgen::RealisticImage().bytes, "100"},
+            {"8,000,000 bytes, bare wavs", GeneratedImage(8'000'000), "10"},
+            {"14 MiB, base 200000", GeneratedImage(0xE00000), "10"}};
+}
+
 TEST(Check, EveryPatchThatPackWritesIsSafeToFlash) {
-    struct Case {
-        const char* name;
-        std::vector<std::uint8_t> image;
-        std::string ritMin;
-    };
-    for (const Case& c : std::vector<Case>{{"the demo's image", ffgen::RealisticImage().bytes, "100"},
-                                           {"8,000,000 bytes, bare wavs", GeneratedImage(8'000'000), "10"},
-                                           {"14 MiB, base 200000", GeneratedImage(0xE00000), "10"}}) {
+    for (const ImageCase& c : Images()) {
         SCOPED_TRACE(c.name);
         const TempDir dir;
         ffgen::WriteImageFile(dir / "ff.bin", c.image);
@@ -62,6 +82,60 @@ TEST(Check, EveryPatchThatPackWritesIsSafeToFlash) {
                 RunTonvale({"check", "ff.bin", "ring_package.vkp", "--rings", "rings"}, dir.Path());
             EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
             EXPECT_EQ(LastLine(check.out), "Verdict: safe to flash") << check.out;
+        }
+    }
+}
+
+// A patch with old bytes edited in three ways, on each image: check names the line, the stretch or the entry.
+TEST(Check, NamesWhatAnEditedPatchDoesWrongOnEachImage) {
+    for (const ImageCase& c : Images()) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        ffgen::WriteImageFile(dir / "ff.bin", c.image);
+        const std::string ringFile = AnalyseAndExtract(dir, c.ritMin);
+        ASSERT_EQ(RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path()).exitCode, 0);
+        const std::vector<std::string> patch = Split(ReadFileBytes(dir / "ring_package.vkp"), "\r\n");
+        std::int64_t rit = 0;
+        std::int64_t firstBlock = 0x1000000;
+        for (const std::string& line : Split(ReadFileBytes(dir / "free.ini"), "\r\n")) {
+            if (line.starts_with("RIT:")) rit = HexToInt(line.substr(4, 6));
+            if (line.size() > 13 && line[6] == '-' && !line.starts_with(";"))
+                firstBlock = std::min<std::int64_t>(firstBlock, HexToInt(line.substr(0, 6)));
+        }
+        const std::string base = Hex6(0x1000000 - std::ssize(c.image));
+
+        // One byte in front of the lowest free block, with the image's byte there as its old byte.
+        std::vector<std::string> outside = patch;
+        const std::int64_t at = firstBlock - 1;
+        outside.insert(outside.end() - 1, Hex6(at) + ": " + Hex2(c.image[at]) + " 00");
+        // Entry 0 pointed at the first address past the 16 MiB space.
+        std::vector<std::string> moved = patch;
+        moved[12].replace(moved[12].rfind(' ') + 1 + 8, 8, "00000004");
+        // An image of the same size with other bytes.
+        ffgen::ImageBuilder other(std::ssize(c.image));
+        ffgen::WriteImageFile(dir / "other.bin", other.Noise(0, other.Size(), 99).Build());
+
+        const struct {
+            std::string image;
+            std::vector<std::string> patch;
+            std::string named;
+            std::string reason;
+        } edits[] = {
+            {"ff.bin", outside,
+             "    " + Hex6(at) + "-" + Hex6(at) + " (1 byte), written by line " + std::to_string(outside.size() - 1),
+             "writes outside the free blocks"},
+            {"other.bin", patch, "    line 13: the image holds ", "old bytes that the image does not hold"},
+            {"ff.bin", moved,
+             "    entry 00 at " + Hex6(rit) + ": points to address 1000000, outside the image (" + base + "-FFFFFF)",
+             "RIT entries that do not lead to readable data"},
+        };
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(edit.reason);
+            WriteFileBytes(dir / "edited.vkp", CrLf(edit.patch));
+            const TonvaleRun check = RunTonvale({"check", edit.image, "edited.vkp"}, dir.Path());
+            EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
+            EXPECT_NE(check.out.find("\n" + edit.named), std::string::npos) << check.out.substr(0, 3000);
+            EXPECT_EQ(LastLine(check.out), "Verdict: NOT safe to flash: " + edit.reason);
         }
     }
 }
