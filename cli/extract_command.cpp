@@ -3,6 +3,7 @@
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/escaped_text.h"
 #include "core/file_io.h"
 #include "extract/extract_rings.h"
 
@@ -49,7 +50,8 @@ int RunExtract(const ExtractArgs& args, const Console& console) {
     Outcome outcome = RunCommand(session, ui, Analyze);
     if (outcome == Outcome::Done && args.rings.empty() && session.RingList.empty()) {
         // "save all" of an empty ring list does nothing; here the user asked for files and gets none.
-        console.err << "tonvale: " << *ui.file << ": its RIT gave no ring record; no ring file was written\n";
+        console.err << "tonvale: " << EscapeControls(*ui.file)
+                    << ": its RIT gave no ring record; no ring file was written\n";
         outcome = Outcome::Stopped;
     } else if (outcome == Outcome::Done) {
         outcome =

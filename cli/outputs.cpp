@@ -70,8 +70,8 @@ int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& fi
         if (path.empty()) return;
         try {
             writeFile(ToPath(path));
-        } catch (const IoError& e) {
-            console.err << "tonvale: " << e.what() << '\n';
+        } catch (const IoError&) {
+            console.err << "tonvale: " << FailureMessage(std::current_exception()) << '\n';
             code = 2;
         }
     };

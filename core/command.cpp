@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "core/escaped_text.h"
 #include "core/file_io.h"
 
 namespace tonvale {
@@ -31,11 +32,11 @@ std::string MessageOf(const std::exception_ptr& error, const Ui* ui) {
 }  // namespace
 
 std::string FailureMessage(const std::exception_ptr& error, const Ui& ui) {
-    return MessageOf(error, &ui);
+    return EscapeControls(MessageOf(error, &ui));
 }
 
 std::string FailureMessage(const std::exception_ptr& error) {
-    return MessageOf(error, nullptr);
+    return EscapeControls(MessageOf(error, nullptr));
 }
 
 bool RunStep(Ui& ui, const std::function<void()>& step) {

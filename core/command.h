@@ -18,7 +18,9 @@ enum class Outcome {
 };
 
 // The message for a failure: the error's own text, which names the file or the value (an option's text with the
-// option's name as the front end shows it), or a plain description for failures that carry none.
+// option's name as the front end shows it), or a plain description for failures that carry none. Control
+// characters (of a file name, say) are written as "\xHH", so that a message stays one line and sends no
+// terminal controls.
 [[nodiscard]] std::string FailureMessage(const std::exception_ptr& error, const Ui& ui);
 [[nodiscard]] std::string FailureMessage(const std::exception_ptr& error);
 

@@ -357,6 +357,12 @@ const Case kCases[] = {
      2,
      "tonvale: --rit-min: 'abc' is not a valid integer value\n",
      ";Searching RITs..."},
+    {"terminal controls and a line break in a file's name",
+     [](const fs::path&) {},
+     {"analyze", "x\x1B[31m\nred.bin"},
+     2,
+     "tonvale: @/x\\x1B[31m\\x0Ared.bin: No such file or directory\n",
+     ""},
     {"a ring file whose number is no hex",
      [](const fs::path& d) {
          WithRingSet(d);
