@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Times whole commands as a user runs them: each run a fresh process (hyperfine), beside the plain programs that do
+# the same input and output, then the scaling runs that vary one dimension at a time, and the peak memory of the
+# largest cases. Writes every table into build/bench/speed.md; with --readme it also replaces the README's speed
+# tables (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler and GNU time.
+#   RUNS (default 20): timed runs of each main command; SCALE_RUNS (default 5): of each scaling case.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${RUNS:-20}
+scaleRuns=${SCALE_RUNS:-5}
+out=$PWD/build/bench
+work=$out/work
+rm -rf "$work"
+mkdir -p "$work"
+
+cmake --preset release >/dev/null
+cmake --build build/release -j "$(nproc)" --target tonvale ffgen >/dev/null
+tonvale=$PWD/build/release/cli/tonvale
+ffgen=$PWD/build/release/tools/ffgen/ffgen
+cc -O2 -o "$out/pack_baseline" bench/pack_baseline.c
+first() { echo "$1/$(ls "$1" | head -n 1)"; }
+
+echo "== inputs" >&2
+"$ffgen" "$work/ff.bin" --preset realistic
+"$tonvale" extract "$work/ff.bin" --to "$work/rings" --all-rits >/dev/null
+"$ffgen" "$work/set" --ring-set 256 --seed 7
+mkdir -p "$work/pack"
+printf 'RIT:100000\r\nNUM:256\r\n200000-5FFFFF\r\n' >"$work/pack/free.ini"
+"$tonvale" pack "$(first "$work/set")" --workdir "$work/pack" --fill-free >/dev/null
+patchLines=$(grep -c '^[0-9A-F]*: ' "$work/pack/ring_package.vkp")
+
+# Scaling inputs: rings of one RIT, blocks of free.ini, pieces of the page split, ring files of a set.
+"$ffgen" "$work/tiny" --ring-set 256 --min 10 --max 40 --seed 2
+for order in asc desc random; do
+    for n in 1000 10000 100000; do
+        "$ffgen" "$work/rings_${n}_$order.bin" --rings "$n" --order "$order"
+        mkdir -p "$work/blocks_${n}_$order"
+        "$ffgen" "$work/blocks_${n}_$order/free.ini" --free-ini "$n" --order "$order" --size 100 --gap 40
+    done
+done
+for n in 1000 10000 100000 250000; do
+    mkdir -p "$work/pieces_$n"
+    "$ffgen" "$work/pieces_$n/free.ini" --free-ini 1 --order asc --size $((n * 48)) --gap 0 --mul 30
+done
+for n in 16 64 256; do
+    "$ffgen" "$work/files_$n" --ring-set "$n" --seed 11
+    mkdir -p "$work/files_${n}_pack"
+    cp "$work/pack/free.ini" "$work/files_${n}_pack/"
+done
+
+echo "== main commands" >&2
+timed() { hyperfine -N --style basic --warmup 3 "$@"; }
+timed --runs "$runs" --export-markdown "$out/analyze.md" \
+    -n "cat IMG > /dev/null" "cat $work/ff.bin" \
+    -n "tonvale analyze IMG --all-rits --search-free --log-gaps" \
+    "$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps"
+timed --runs "$runs" --export-markdown "$out/extract.md" --prepare "rm -rf $work/out" \
+    -n "cp -r RINGS OUT" "cp -r $work/rings $work/out" \
+    -n "tonvale extract IMG --to OUT --all-rits" "$tonvale extract $work/ff.bin --to $work/out --all-rits"
+timed --runs "$runs" --export-markdown "$out/pack.md" \
+    -n "C baseline: read the files, write the same lines" \
+    "$out/pack_baseline $work/set $work/baseline.vkp $patchLines" \
+    -n "tonvale pack RING --fill-free" "$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free"
+
+echo "== scaling" >&2
+scaled() { timed --runs "$scaleRuns" "$@"; }
+scaled --export-markdown "$out/scale_rings.md" -L n 1000,10000,100000 -L order asc,desc,random \
+    -n "analyze, {n} rings, {order}" "$tonvale analyze $work/rings_{n}_{order}.bin --all-rits"
+scaled --export-markdown "$out/scale_blocks.md" -L n 1000,10000,100000 -L order asc,desc,random \
+    -n "pack, {n} blocks, {order}" "$tonvale pack $(first "$work/tiny") --workdir $work/blocks_{n}_{order}"
+scaled --export-markdown "$out/scale_pieces.md" -L n 1000,10000,100000,250000 \
+    -n "pack, {n} pieces" "$tonvale pack $(first "$work/tiny") --workdir $work/pieces_{n}"
+files=()
+for n in 16 64 256; do
+    files+=(-n "pack, $n ring files" "$tonvale pack $(first "$work/files_$n") --workdir $work/files_${n}_pack")
+done
+scaled --export-markdown "$out/scale_files.md" "${files[@]}"
+
+echo "== peak memory" >&2
+peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n 1; }
+imageKiB=$(($(stat -c %s "$work/ff.bin") / 1024))
+{
+    echo "| command | peak memory | beyond the 16 MiB image |"
+    echo "|:---|---:|---:|"
+    while IFS='|' read -r name command; do
+        # shellcheck disable=SC2086
+        kib=$(peak $command)
+        echo "| $name | $((kib / 1024)) MiB | $(((kib - imageKiB) / 1024)) MiB |"
+    done <<EOF
+analyze of the 16 MiB preset, every option|$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps
+analyze, 100000 rings in random order|$tonvale analyze $work/rings_100000_random.bin --all-rits
+extract of every ring of the preset|$tonvale extract $work/ff.bin --to $work/out --all-rits
+pack of 256 rings, --fill-free|$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free
+pack, 100000 blocks in random order|$tonvale pack $(first "$work/tiny") --workdir $work/blocks_100000_random
+pack, 250000 pieces|$tonvale pack $(first "$work/tiny") --workdir $work/pieces_250000
+EOF
+} >"$out/memory.md"
+
+# The mean of a table's row (1: the baseline, 2: tonvale) and its unit, from hyperfine's markdown.
+mean() { awk -F'|' -v row="$2" '/^\| `/ && ++n == row { split($3, m, " "); print m[1] }' "$1"; }
+unit() { sed -n 's/.*Mean \[\([a-z]*\)\].*/\1/p' "$1"; }
+summary() {
+    local file=$1 what=$2 baseline=$3 goal=$4 base tool
+    base=$(mean "$file" 1)
+    tool=$(mean "$file" 2)
+    echo "| $what | $tool $(unit "$file") | $baseline: $base $(unit "$file") | $(awk -v t="$tool" -v b="$base" \
+        'BEGIN { printf "%.2fx", t / b }') | $goal |"
+}
+{
+    echo "Means of $runs runs (each a fresh process, after 3 warm-up runs) of the release build:"
+    echo
+    echo "| command | Tonvale | baseline | ratio | goal |"
+    echo "|:---|---:|---:|---:|---:|"
+    summary "$out/analyze.md" "analyze of the 16 MiB preset, every option on" "\`cat IMG > /dev/null\`" "1.0x"
+    summary "$out/extract.md" "extract of its 420 rings" "\`cp -r\` of the ring files" "1.2x"
+    summary "$out/pack.md" "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" "1.0x"
+    echo
+    echo "Scaling, one dimension at a time (means of $scaleRuns runs; the times include the process's start and"
+    echo "the reading and writing of its files):"
+    for table in rings blocks pieces files; do
+        echo
+        cat "$out/scale_$table.md"
+    done
+    echo
+    echo "Peak memory (GNU time, maximum resident set size):"
+    echo
+    cat "$out/memory.md"
+} >"$out/speed.md"
+echo "wrote $out/speed.md" >&2
+
+if [[ ${1:-} == --readme ]]; then
+    begin='<!-- speed tables: begin -->'
+    end='<!-- speed tables: end -->'
+    awk -v begin="$begin" -v end="$end" -v tables="$out/speed.md" '
+        $0 == begin { print; while ((getline line < tables) > 0) print line; skip = 1; next }
+        $0 == end { skip = 0 }
+        !skip { print }' README.md >"$out/README.md"
+    mv "$out/README.md" README.md
+    echo "updated README.md" >&2
+fi
