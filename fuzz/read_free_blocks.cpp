@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/file_io.h"
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "fuzz/drivers.h"
 #include "fuzz/fixed_ui.h"
@@ -9,6 +12,8 @@
 #include "fuzz/scratch.h"
 #include "packer/compress.h"
 #include "packer/free_ini.h"
+#include "packer/patch_reader.h"
+#include "packer/patch_writer.h"
 #include "tools/ffgen/ring_set.h"
 
 namespace tonvale::fuzz {
@@ -16,16 +21,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A small ring set that any block list with some room takes: rings of numbers 0 to 2 and a blank index.
+// A ring set of numbers 0 to 9: rings of each kind from 40 bytes to nearly a page, a duplicate and a blank index,
+// so that blocks with some room take a few and crowded ones are filled.
 const fs::path& RingFile() {
     static const fs::path file = [] {
         const fs::path folder = EmptyScratchFolder("rings");
-        const ffgen::RingSet set =
-            ffgen::RingSet().Ring(0, 1, "srt", 40).Ring(1, 2, "mid", 300).Duplicate(2, 3, "wav", 0).Blank(3);
+        const ffgen::RingSet set = ffgen::RingSet()
+                                       .Ring(0, 1, "srt", 40)
+                                       .Ring(1, 2, "mid", 300)
+                                       .Duplicate(2, 3, "wav", 0)
+                                       .Blank(3)
+                                       .Ring(4, 4, "x01", 2000)
+                                       .Ring(5, 5, "srt", 9000)
+                                       .Ring(6, 6, "wav", 16000)
+                                       .Ring(7, 7, "mid", 5000)
+                                       .Ring(8, 8, "srt", 9000)
+                                       .Ring(9, 9, "srt", 700);
         set.WriteTo(folder);
         return set.PathOf(folder, 0);
     }();
     return file;
+}
+
+std::int64_t End(const PatchLine& line) {
+    return line.address + std::ssize(line.newBytes);
+}
+
+// Two rings placed on the same bytes show as two lines of the patch that write one byte with different values.
+// In address order, a line's bytes that earlier lines wrote all lie in the earlier line that reaches furthest.
+void ExpectNoByteWrittenTwice(const fs::path& patch) {
+    std::vector<PatchLine> lines = ReadPatch(ReadFileText(patch, std::int64_t{1} << 30));
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const PatchLine& a, const PatchLine& b) { return a.address < b.address; });
+    const PatchLine* reach = nullptr;
+    for (const PatchLine& line : lines) {
+        for (std::int64_t at = line.address; reach != nullptr && at < std::min(End(*reach), End(line)); ++at) {
+            const std::uint8_t before = reach->newBytes[static_cast<std::size_t>(at - reach->address)];
+            const std::uint8_t now = line.newBytes[static_cast<std::size_t>(at - line.address)];
+            if (before != now)
+                throw Violation("the patch's line " + std::to_string(line.line) + " writes " + Hex2(now) + " at " +
+                                Hex6(at) + ", where line " + std::to_string(reach->line) + " wrote " + Hex2(before));
+        }
+        if (reach == nullptr || End(line) > End(*reach)) reach = &line;
+    }
 }
 
 }  // namespace
@@ -45,7 +83,9 @@ void ReadFreeBlocks(Input input) {
     session.options.AskExit = false;
     FixedUi ui(ToText(RingFile()));
     const CommandFiles inputs;
-    RunToErrors([&] { (void)Compress(session, ui); });
+    RunToErrors([&] {
+        if (Compress(session, ui) == Outcome::Done) ExpectNoByteWrittenTwice(work / kPatchFileName);
+    });
 }
 
 }  // namespace tonvale::fuzz
