@@ -48,13 +48,14 @@ done
 wait
 
 for target in "${targets[@]}"; do
-    stats=$(grep -E '^stat::number_of_executed_units' "$build/$target.log" | awk '{print $2}' || true)
+    runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$build/$target.log")
+    slowest=$(awk '/^stat::slowest_unit_time_sec/ {print $2}' "$build/$target.log")
     if [ -e "$build/$target.failed" ]; then
         failed+=("$target")
         echo "== $target FAILED; the end of $build/$target.log:" >&2
         tail -n 40 "$build/$target.log" >&2
     else
-        echo "== $target: clean, ${stats:-?} inputs" >&2
+        echo "== $target: clean, ${runs:-?} inputs, the slowest ${slowest:-?} s" >&2
     fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
