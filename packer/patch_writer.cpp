@@ -67,25 +67,27 @@ char* PutHex(char* out, std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-// Writes the data lines of bytes, the first at address, from out on; returns their end. With an image, each line
-// carries the image's bytes at its addresses as old bytes in front of the new ones.
-char* PutDataLines(char* out, std::int64_t address, std::span<const std::uint8_t> bytes,
-                   std::span<const std::uint8_t> image) {
+// Appends the data lines of bytes, the first at address. With an image, each line carries the image's bytes at its
+// addresses as old bytes in front of the new ones. Each line is formatted in place and then appended, so the text
+// is written once, with no fill before it.
+void AppendDataLines(std::string& out, std::int64_t address, std::span<const std::uint8_t> bytes,
+                     std::span<const std::uint8_t> image) {
     if (!image.empty() && (address < 0 || address + std::ssize(bytes) > std::ssize(image)))
         throw std::out_of_range("patch bytes from " + Hex6(address) + " on lie outside the image");
+    std::array<char, 8 + 2 + 4 * kBytesPerLine + 1 + kEol.size()> line;  // the widest address, old and new bytes
     for (std::size_t at = 0; at < bytes.size(); at += kBytesPerLine, address += kBytesPerLine) {
         const std::size_t digits = AddressDigits(address);
         auto bits = static_cast<std::uint32_t>(address);
-        for (std::size_t k = digits; k-- > 0; bits >>= 4) out[k] = kDigits[bits & 0xF];
-        out = Put(out + digits, ": ");
+        for (std::size_t k = digits; k-- > 0; bits >>= 4) line[k] = kDigits[bits & 0xF];
+        char* end = Put(line.data() + digits, ": ");
         const std::size_t count = std::min(kBytesPerLine, bytes.size() - at);
         if (!image.empty()) {
-            out = PutHex(out, image.subspan(static_cast<std::size_t>(address), count));
-            *out++ = ' ';
+            end = PutHex(end, image.subspan(static_cast<std::size_t>(address), count));
+            *end++ = ' ';
         }
-        out = Put(PutHex(out, bytes.subspan(at, count)), kEol);
+        end = Put(PutHex(end, bytes.subspan(at, count)), kEol);
+        out.append(line.data(), end);
     }
-    return out;
 }
 
 std::size_t LineCount(std::size_t bytes) {
@@ -117,18 +119,17 @@ std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<cons
     AppendLine(out, "#pragma disable warn_no_old_on_apply");
     AppendLine(out, "; RIT   .______________ ._______________");
 
-    // The data lines make nearly all of the text: it is sized once and they are formatted in place.
+    // The data lines make nearly all of the text: room for it is made once.
     constexpr std::string_view kBlocksBanner = "\r\n;_Rings Blocks_________ ._______________\r\n\r\n";
     constexpr std::string_view kClosing = "#pragma enable warn_no_old_on_apply\r\n";
     const bool withOld = !image.empty();
     std::size_t size = DataLinesSize(RIT, newRit.size(), withOld) + kBlocksBanner.size() + kClosing.size();
     for (const blo& block : blocks) size += DataLinesSize(block.start, block.data.size(), withOld);
-    const std::size_t header = out.size();
-    out.resize(header + size);
-    char* at = PutDataLines(out.data() + header, RIT, newRit, image);
-    at = Put(at, kBlocksBanner);
-    for (const blo& block : blocks) at = PutDataLines(at, block.start, block.data, image);
-    Put(at, kClosing);
+    out.reserve(out.size() + size);
+    AppendDataLines(out, RIT, newRit, image);
+    out += kBlocksBanner;
+    for (const blo& block : blocks) AppendDataLines(out, block.start, block.data, image);
+    out += kClosing;
     return out;
 }
 

@@ -31,17 +31,18 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& point
 // that changed since it was collected never writes past the bytes reserved for it.
 void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& placement,
                 const std::vector<std::uint8_t>& bytes, Log& log) {
-    std::size_t at = block.data.size();
-    block.data.resize(at + static_cast<std::size_t>(need), 0);
+    const std::size_t end = block.data.size() + static_cast<std::size_t>(need);
     if (WritesHeader(r.type)) {
-        Put(block.data, at, EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize));
-        block.data[at + 4] = static_cast<std::uint8_t>(r.size % 256);
-        block.data[at + 5] = static_cast<std::uint8_t>(r.size / 256 % 256);
-        at += kHeaderSize;
+        const FarBytes pointer = EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize);
+        block.data.insert(block.data.end(), pointer.begin(), pointer.end());
+        block.data.push_back(static_cast<std::uint8_t>(r.size % 256));
+        block.data.push_back(static_cast<std::uint8_t>(r.size / 256 % 256));
     }
     const std::size_t size = static_cast<std::size_t>(r.size);
     if (bytes.size() != size) log.Add("WARNING! Ring file changed its size since reading: " + r.name);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), size), block.data.begin() + static_cast<std::ptrdiff_t>(at));
+    block.data.insert(block.data.end(), bytes.begin(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), size)));
+    block.data.resize(end, 0);  // the room left of a bare wav's header, or of a file that shrank, stays zero
 }
 
 }  // namespace
