@@ -107,7 +107,7 @@ struct Case {
     std::string lastOut;                    // the last line of the log on stdout; empty for none
     std::vector<std::string> outputs = {};  // the files below the folder that may change, or folders of them
     RunLimits limits = {};
-    std::function<void(const fs::path&)> check = {};  // what else the case shows
+    std::function<void(const fs::path&, const TonvaleRun&)> check = {};  // what else the case shows
 };
 
 void RunCase(const Case& c) {
@@ -133,7 +133,7 @@ void RunCase(const Case& c) {
             std::erase_if(
                 *files, [&](const auto& file) { return file.first == output || file.first.starts_with(output + "/"); });
     EXPECT_EQ(after, before) << "files other than the outputs changed";
-    if (c.check) c.check(dir.Path());
+    if (c.check) c.check(dir.Path(), run);
 }
 
 const std::string kNotAnInput = ": is an input of this command; name another output file\n";
@@ -244,7 +244,18 @@ const Case kCases[] = {
      kAnalysisEnd,
      {},
      {},
-     [](const fs::path&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }},
+     [](const fs::path&, const TonvaleRun&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }},
+    {"table to /dev/stdout, after the log",
+     WithImage,
+     {"analyze", "ff.bin", "--table", "/dev/stdout"},
+     0,
+     "",
+     "B3\t3A\tsrt (83)\t880598\t92B7DC\t92B7DC\t336",
+     {},
+     {},
+     [](const fs::path&, const TonvaleRun& run) {
+         EXPECT_NE(run.out.find(kAnalysisEnd + "\n\xE2\x84\x96\tid\t"), std::string::npos) << "the log, then the table";
+     }},
     {"table through a link",
      [](const fs::path& d) {
          WithImage(d);
@@ -258,7 +269,7 @@ const Case kCases[] = {
      kAnalysisEnd,
      {"elsewhere/t.txt"},
      {},
-     [](const fs::path& d) {
+     [](const fs::path& d, const TonvaleRun&) {
          EXPECT_TRUE(ReadFileBytes(d / "elsewhere" / "t.txt").starts_with("\xE2\x84\x96\tid\t"));
      }},
 
@@ -322,7 +333,7 @@ const Case kCases[] = {
      kPackEnd,
      {"ring_package.vkp"},
      {},
-     [](const fs::path& d) {
+     [](const fs::path& d, const TonvaleRun&) {
          const std::string patch = ReadFileBytes(d / "ring_package.vkp");
          EXPECT_NE(patch.find("\r\n;" + d.string() + "/r\\x0A000010: DEADBEEF ;/\r\n"), std::string::npos);
          EXPECT_EQ(patch.find("\n000010:"), std::string::npos);
@@ -336,7 +347,7 @@ const Case kCases[] = {
      "done. 180ring(s) succesfully extracted (695113b)",
      {"x\nRIT:123456", "free.ini"},
      {},
-     [](const fs::path& d) {
+     [](const fs::path& d, const TonvaleRun&) {
          const std::string log = ReadFileBytes(d / "free.ini");
          EXPECT_NE(log.find("\r\nextracting to " + d.string() + "/x\\x0ARIT:123456/...\r\n"), std::string::npos);
          EXPECT_EQ(log.find("\nRIT:123456"), std::string::npos);
