@@ -1,5 +1,6 @@
 #include "core/file_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -151,7 +152,10 @@ volatile std::sig_atomic_t gTemporaryUsed[kTemporarySlots];
 
 extern "C" void RemoveTemporariesAndEnd(int signal) {
     for (int slot = 0; slot < kTemporarySlots; ++slot)
-        if (gTemporaryUsed[slot] != 0) ::unlink(gTemporaryNames[slot]);
+        if (gTemporaryUsed[slot] != 0) {
+            std::atomic_signal_fence(std::memory_order_acquire);
+            ::unlink(gTemporaryNames[slot]);
+        }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -216,6 +220,7 @@ private:
         for (int slot = 0; slot < kTemporarySlots; ++slot) {
             if (gTemporaryUsed[slot] != 0) continue;
             std::strcpy(gTemporaryNames[slot], name);
+            std::atomic_signal_fence(std::memory_order_release);  // the name is whole before the handler sees the slot
             gTemporaryUsed[slot] = 1;
             return slot;
         }
