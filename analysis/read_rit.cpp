@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "analysis/data_end.h"
 #include "core/far_pointer.h"
 #include "core/number_text.h"
 #include "core/ring_kinds.h"
@@ -11,8 +12,6 @@
 namespace tonvale {
 namespace {
 
-// Ring data longer than this is not believed.
-constexpr std::int64_t kScanLimit = kMaxRingSize;
 // What a scan that finds no end yields: a size that is then discarded.
 constexpr std::int32_t kNoEnd = kMaxRingSize + 4;
 
@@ -20,31 +19,12 @@ FarBytes FarAt(std::span<const std::uint8_t> bytes) {
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-// The bytes from offset on that a scan may look at: up to the scan limit and its last group, or to the end of
-// the image. A scan that runs out of bytes finds no end.
-std::span<const std::uint8_t> ScanWindow(const Image& image, std::int64_t offset) {
-    return image.Slice(offset, std::min(image.Size() - offset, kScanLimit + 4));
-}
-
-// srt: 4-byte groups up to the one that ends the melody, which counts.
-std::int32_t SrtSize(const Image& image, std::int64_t offset) {
-    const auto window = ScanWindow(image, offset);
-    for (std::size_t at = 0; at <= kScanLimit && at + 4 <= window.size(); at += 4) {
-        const std::uint8_t* g = window.data() + at;
-        if (g[1] == 0xFF && g[3] == 0x00 && (g[0] == 0xFC || g[0] == 0xFD || (g[2] == 0x00 && g[0] != 0xFA)))
-            return static_cast<std::int32_t>(at + 4);
-    }
-    return kNoEnd;
-}
-
-// x01: the data ends with the first 4 bytes, at an even distance, of a small value and three zeros.
-std::int32_t X01Size(const Image& image, std::int64_t offset) {
-    const auto window = ScanWindow(image, offset);
-    for (std::size_t at = 0; at <= kScanLimit && at + 4 <= window.size(); at += 2) {
-        const std::uint8_t* g = window.data() + at;
-        if (g[0] <= 5 && g[1] == 0 && g[2] == 0 && g[3] == 0) return static_cast<std::int32_t>(at + 4);
-    }
-    return kNoEnd;
+// The length of the srt or x01 data from offset on, scanning up to the scan limit and its last group, or to the
+// end of the image. A scan that runs out of bytes finds no end.
+std::int32_t ScannedSize(const Image& image, std::int64_t offset, std::uint8_t type) {
+    const auto window = image.Slice(offset, std::min<std::int64_t>(image.Size() - offset, kScanLimit + 4));
+    const std::int32_t size = type == RingType::Srt ? SrtLength(window) : X01Length(window);
+    return size != 0 ? size : kNoEnd;
 }
 
 // Where the ring's data lies and how long it is, from the entry's link.
@@ -57,7 +37,7 @@ void FindData(const Image& image, ring& r, std::int32_t base, std::int32_t pageS
         r.size = header[4] + 256 * header[5];
     } else {  // srt and x01 data lie where the entry points; their length is found by scanning for its end
         r.offset = r.link;
-        r.size = r.type == RingType::Srt ? SrtSize(image, r.offset) : X01Size(image, r.offset);
+        r.size = ScannedSize(image, r.offset, r.type);
     }
     if (r.offset > image.Size() || r.size > kMaxRingSize || r.offset < 0) r.link = r.offset = r.size = 0;
 }
