@@ -380,10 +380,10 @@ bool IsAbsentInput(const fs::path& path) {
 #endif
 }
 
-void WriteWholeFile(const fs::path& path, std::string_view bytes, AtLink atLink) {
+void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName outputName) {
     const std::string name = ToText(path);
 #ifdef _WIN32
-    (void)atLink;
+    (void)outputName;
     if (const auto key = KeyOf(path)) RefuseInput(*key, name);
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw IoError(name, "is a directory, not a file");
@@ -409,7 +409,8 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes, AtLink atLink)
     }
 #else
     struct stat st {};
-    if (atLink == AtLink::ReplaceLink && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (outputName == OutputName::Made && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode))
         return Replace(path, name, bytes, nullptr);
     if (::stat(path.c_str(), &st) == 0) {
         RefuseInput(KeyOf(st), name);
@@ -421,17 +422,6 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes, AtLink atLink)
     }
     if (errno != ENOENT) throw IoError(name, Reason(errno));
     Replace(TargetOfLinks(path), name, bytes, nullptr);
-#endif
-}
-
-void RefuseNonRegular(const fs::path& path) {
-    const std::string name = ToText(path);
-#ifdef _WIN32
-    std::error_code ec;
-    if (fs::exists(path, ec)) CheckRegular(path, name);
-#else
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw IoError(name, KindOf(st.st_mode));
 #endif
 }
 

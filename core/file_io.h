@@ -46,23 +46,19 @@ private:
 // What ReadTextLines and the start-up steps treat as "no file here": missing, a directory, or access refused.
 [[nodiscard]] bool IsAbsentInput(const std::filesystem::path& path);
 
-// What WriteWholeFile does with a symbolic link at the path.
-enum class AtLink {
-    WriteTarget,  // the file the user named: its target is replaced and the link stays
-    ReplaceLink,  // a name the program made in a folder: the link itself is replaced by the file, so that a link
-                  // found there never sends the bytes elsewhere
+// Who named an output, which decides what WriteWholeFile does with something other than a regular file there.
+enum class OutputName {
+    Given,  // the user: a link's target is replaced and the link stays; a FIFO or a device is written into
+    Made,   // the program, in a folder: a link, FIFO, device or socket found there is itself replaced by the file,
+            // so that nothing planted at the name sends the bytes elsewhere or blocks the write
 };
 
 // Writes bytes as the whole content of path. A regular file (or none) is replaced through a new temporary file
 // beside it, created exclusively and renamed into place; it is removed on any error and when the process is
 // ended by SIGINT or SIGTERM, so the old file stays whole. A FIFO, a device, a terminal or the process's own
-// standard output is written into, never replaced. Refused when path is an input of the running command (see
-// CommandFiles).
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, AtLink atLink = AtLink::WriteTarget);
-
-// Throws IoError naming path when something other than a regular file stands there (links followed): for a
-// file the program names itself and also reads, which must not be written into when its reading was refused.
-void RefuseNonRegular(const std::filesystem::path& path);
+// standard output is written into, never replaced, when the user gave the name. Refused when path is an input of
+// the running command (see CommandFiles).
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, OutputName name = OutputName::Given);
 
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

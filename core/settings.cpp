@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/file_io.h"
 #include "core/paths.h"
 #include "core/text_file.h"
 
@@ -87,14 +86,13 @@ void LoadSettings(Session& session) {
 
 void SaveSettings(const Session& session) {
     const Options& options = session.options;
-    // A FIFO or a device in its place was refused at start-up; writing into it could block the program's end.
-    RefuseNonRegular(ToPath(SettingsPathOf(session)));
     WriteTextFile(ToPath(SettingsPathOf(session)),
                   {CheckLine(kLogDup, options), CheckLine(kAskExit, options), CheckLine(kAddMask, options),
                    CheckLine(kFillFree, options), TextLine(kRitMin, options), CheckLine(kChkGaps, options),
                    CheckLine(kSrchFree, options), TextLine(kFreeLen, options), CheckLine(kLogGaps, options),
                    CheckLine(kLogFirstRit, options), CheckLine(kFilter, options),
-                   std::string(kAnalizePath) + session.openDialogFileName});
+                   std::string(kAnalizePath) + session.openDialogFileName},
+                  OutputName::Made);
 }
 
 }  // namespace tonvale

@@ -14,13 +14,13 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::pat
     return lines;
 }
 
-void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines, OutputName name) {
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    WriteWholeFile(path, bytes);
+    WriteWholeFile(path, bytes, name);
 }
 
 }  // namespace tonvale

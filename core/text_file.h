@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_io.h"
+
 namespace tonvale {
 
 // The lines of a text file without their line ends (CR LF or LF), each of any length. A file that ends
@@ -16,6 +18,7 @@ namespace tonvale {
                                                                     std::int64_t limit);
 
 // Writes the lines, each ended by CR LF, as the whole file (see WriteWholeFile).
-void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                   OutputName name = OutputName::Given);
 
 }  // namespace tonvale

@@ -47,7 +47,7 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
         // The bytes are taken before the file is touched: data outside the image leaves an older file as it was.
         const auto data = r.size > 0 ? image->Slice(r.offset, r.size) : std::span<const std::uint8_t>();
         WriteWholeFile(ToPath(RingFileName(dir, mask, r)),
-                       std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), AtLink::ReplaceLink);
+                       std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), OutputName::Made);
         bytes += static_cast<std::int64_t>(data.size());
     }
 

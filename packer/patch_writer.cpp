@@ -135,7 +135,7 @@ std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<cons
 
 void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
                 std::span<const std::uint8_t> newRit, std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
-    WriteWholeFile(ToPath(path), PatchText(ringDir, RIT, newRit, blocks, image));
+    WriteWholeFile(ToPath(path), PatchText(ringDir, RIT, newRit, blocks, image), OutputName::Made);
     for (blo& block : blocks) {
         block.start += static_cast<std::int32_t>(LineCount(block.data.size()) * kBytesPerLine);
         block.data.clear();

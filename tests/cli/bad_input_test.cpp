@@ -136,6 +136,10 @@ void RunCase(const Case& c) {
     if (c.check) c.check(dir.Path(), run);
 }
 
+void PatchIsARegularFile(const fs::path& dir, const TonvaleRun&) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "ring_package.vkp")));
+}
+
 const std::string kNotAnInput = ": is an input of this command; name another output file\n";
 const std::string kAnalysisEnd = "90B72B-92B92B ;131585b";  // the realistic image's last stretch of ring space
 const std::string kPackEnd = "908000-90B65D ;13917b";       // the last free block the four rings leave
@@ -222,18 +226,50 @@ const Case kCases[] = {
      "tonvale: usage: --save-log: an empty path names no file\nRun 'tonvale --help' for more information.\n",
      ""},
 
-    // Temporary files: a link planted where a fixed temporary name would be is never written through.
-    {"a link at the old temporary name",
+    // Names the program makes in a folder: a link planted there, at the result or where a fixed temporary name
+    // would be, is never written through; a FIFO there is replaced, not written into.
+    {"links at the patch's name and at the old temporary name",
      [](const fs::path& d) {
          WithRingSet(d);
          WriteFileBytes(d / "mine.txt", "the user's own file");
+         fs::create_symlink("mine.txt", d / "ring_package.vkp");
          fs::create_symlink("mine.txt", d / "ring_package.vkp.tmp");
      },
      {"pack", "rings/ff_00_0C.mid"},
      0,
      "",
      kPackEnd,
-     {"ring_package.vkp"}},
+     {"ring_package.vkp"},
+     {},
+     PatchIsARegularFile},
+    {"a FIFO at the patch's name",
+     [](const fs::path& d) {
+         WithRingSet(d);
+         WithFifo(d / "ring_package.vkp");
+     },
+     {"pack", "rings/ff_00_0C.mid"},
+     0,
+     "",
+     kPackEnd,
+     {"ring_package.vkp"},
+     {},
+     PatchIsARegularFile},
+    {"a FIFO at a ring file's name",
+     [](const fs::path& d) {
+         WithImage(d);
+         fs::create_directory(d / "out");
+         WithFifo(d / "out" / "ff_00_0C.mid");
+     },
+     {"extract", "ff.bin", "--to", "out", "--ring", "00"},
+     0,
+     "",
+     "done. 1ring(s) succesfully extracted (1184b)",
+     {"out/ff_00_0C.mid"},
+     {},
+     [](const fs::path& d, const TonvaleRun&) {
+         EXPECT_EQ(ReadFileBytes(d / "out" / "ff_00_0C.mid"),
+                   ReadFileBytes(SharedFiles().dir / "rings" / "ff_00_0C.mid"));
+     }},
 
     // Outputs that are no regular files are written into; a link is followed and stays.
     {"table into /dev/full",

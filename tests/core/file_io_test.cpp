@@ -110,7 +110,7 @@ TEST(FileIoTest, AWriteFailingMidwayKeepsTheOldFileWholeAndLeavesNoTemporary) {
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
 }
 
-TEST(FileIoTest, ALinkIsReplacedAtItsTargetAndStays) {
+TEST(FileIoTest, AGivenLinkIsFollowedAndAMadeNameIsReplaced) {
     TempDir dir;
     fs::create_directory(dir / "elsewhere");
     WriteFileBytes(dir / "elsewhere" / "target", "old");
@@ -123,9 +123,13 @@ TEST(FileIoTest, ALinkIsReplacedAtItsTargetAndStays) {
     EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
     EXPECT_EQ(ReadFileBytes(dir / "elsewhere" / "not-yet"), "made");
 
-    WriteWholeFile(dir / "link", "own", AtLink::ReplaceLink);
-    EXPECT_FALSE(fs::is_symlink(dir / "link"));
-    EXPECT_EQ(ReadFileBytes(dir / "link"), "own");
+    // A name the program made is its own: a link or a FIFO found there is itself replaced, without blocking.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const char* name : {"link", "fifo"}) {
+        WriteWholeFile(dir / name, "own", OutputName::Made);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+        EXPECT_EQ(ReadFileBytes(dir / name), "own");
+    }
     EXPECT_EQ(ReadFileBytes(dir / "elsewhere" / "target"), "new");
 }
 

@@ -163,21 +163,26 @@ TEST(SettingsTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary file left
 }
 
-TEST(SettingsTest, AFifoInPlaceOfTheFileIsRefusedAtStartAndAtSave) {
+// What stands at the settings file's name is the program's to replace: a FIFO or a link planted there neither
+// blocks the save nor sends the settings elsewhere.
+TEST(SettingsTest, AFifoOrALinkAtTheFileIsReplacedAtSave) {
     TempDir dir;
-    ASSERT_EQ(mkfifo((dir / "Tonvale.ini").c_str(), 0600), 0);
-    const std::string message = ToText(dir / "Tonvale.ini") + ": is a FIFO (a named pipe), not a regular file";
-    Session session;
-    session.WorkDir = dir.Path().string();
-    for (const auto& step : {LoadSettings, +[](Session& s) { SaveSettings(s); }}) {
-        try {
-            step(session);
-            ADD_FAILURE() << "the FIFO was used";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.what(), message);
+    ASSERT_EQ(mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    WriteFileBytes(dir / "mine.txt", "the user's own file");
+    for (const char* planted : {"fifo.ini", "mine.txt"}) {
+        std::filesystem::remove(dir / "Tonvale.ini");
+        std::filesystem::create_symlink(planted, dir / "Tonvale.ini");
+        Session session;
+        session.WorkDir = dir.Path().string();
+        if (planted == std::string("fifo.ini")) {
+            EXPECT_THROW(LoadSettings(session), IoError);
         }
+        SaveSettings(session);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / "Tonvale.ini"));
+        EXPECT_EQ(ReadFileBytes(dir / "Tonvale.ini").substr(0, 10), "LogDup:0\r\n");
     }
-    EXPECT_TRUE(std::filesystem::is_fifo(dir / "Tonvale.ini"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.ini"));
+    EXPECT_EQ(ReadFileBytes(dir / "mine.txt"), "the user's own file");
 }
 
 }  // namespace
