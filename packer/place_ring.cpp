@@ -32,6 +32,8 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& point
 void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& placement,
                 const std::vector<std::uint8_t>& bytes, Log& log) {
     const std::size_t end = block.data.size() + static_cast<std::size_t>(need);
+    // Room for all the block may hold, rings and a fill to its last byte, so that its bytes are never moved.
+    if (block.data.empty()) block.data.reserve(static_cast<std::size_t>(std::int64_t{block.stop} - block.start + 1));
     if (WritesHeader(r.type)) {
         const FarBytes pointer = EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize);
         block.data.insert(block.data.end(), pointer.begin(), pointer.end());
