@@ -49,7 +49,7 @@ wait
 
 for target in "${targets[@]}"; do
     runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$build/$target.log")
-    slowest=$(awk '/^stat::slowest_unit_time_sec/ {print $2}' "$build/$target.log")
+    slowest=$(awk '/^stat::slowest_unit_time_sec/ {print ($2 == 0 ? "under 1" : $2)}' "$build/$target.log")
     if [ -e "$build/$target.failed" ]; then
         failed+=("$target")
         echo "== $target FAILED; the end of $build/$target.log:" >&2
