@@ -18,6 +18,15 @@ bool Joins(const blo& i, const blo& j) {
     return (i.start <= jStart || i.start <= jStop + 1) && (i.stop >= jStart - 1 || i.stop >= jStop);
 }
 
+// Block i takes in block j.
+void Take(blo& i, const blo& j) {
+    if (j.start < i.start) {
+        i.start = j.start;
+        i.next = j.next;
+    }
+    i.stop = std::max(i.stop, j.stop);
+}
+
 // One pass over the blocks at `members`, in their order: a block that grew is not compared again with the blocks
 // passed over before it grew. Joined blocks are marked in `removed`, and `members` keeps the others.
 bool MergePass(std::vector<blo>& blocks, std::vector<std::size_t>& members, std::vector<bool>& removed) {
@@ -28,11 +37,7 @@ bool MergePass(std::vector<blo>& blocks, std::vector<std::size_t>& members, std:
         for (std::size_t b = a + 1; b < members.size(); ++b) {
             const blo& j = blocks[members[b]];
             if (removed[members[b]] || !Joins(i, j)) continue;
-            if (j.start < i.start) {
-                i.start = j.start;
-                i.next = j.next;
-            }
-            i.stop = std::max(i.stop, j.stop);
+            Take(i, j);
             removed[members[b]] = true;
             joined = true;
         }
@@ -41,26 +46,79 @@ bool MergePass(std::vector<blo>& blocks, std::vector<std::size_t>& members, std:
     return joined;
 }
 
-// The blocks in groups that no pass can join across, each in list order. Blocks only grow within the span of the
-// blocks that touch one another, so a group is a run of touching blocks in address order, and two groups are at
-// least one byte apart. A block that ends before it starts joins by other rules: then the whole list is one group.
-std::vector<std::vector<std::size_t>> Groups(const std::vector<blo>& blocks) {
+// The same pass over blocks that share no byte (they may touch), in O(n log n). The blocks a block has taken in
+// make one span of neighbours in address order, so only the blocks next to that span on either side can join it;
+// the scan of the pass reaches the one of them that comes first in the list, unless the scan has passed it.
+bool TouchingPass(std::vector<blo>& blocks, std::vector<std::size_t>& members, std::vector<bool>& removed) {
+    const std::size_t count = members.size();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> byStart(count);  // positions in members, in address order
+    std::iota(byStart.begin(), byStart.end(), std::size_t{0});
+    std::sort(byStart.begin(), byStart.end(),
+              [&](std::size_t a, std::size_t b) { return blocks[members[a]].start < blocks[members[b]].start; });
+    std::vector<std::size_t> place(count);  // where each position stands in byStart
+    for (std::size_t q = 0; q < count; ++q) place[byStart[q]] = q;
+    std::vector<std::size_t> left(count);  // the neighbours in byStart that are still in the list
+    std::vector<std::size_t> right(count);
+    for (std::size_t q = 0; q < count; ++q) {
+        left[q] = q == 0 ? kNone : q - 1;
+        right[q] = q + 1 == count ? kNone : q + 1;
+    }
+    bool joined = false;
+    for (std::size_t a = 0; a < count; ++a) {
+        if (removed[members[a]]) continue;
+        blo& i = blocks[members[a]];
+        const std::size_t q = place[a];
+        for (std::size_t scanned = a;;) {
+            // The neighbour that the scan meets next and that joins the block as it is now.
+            std::size_t next = kNone;
+            for (const std::size_t side : {left[q], right[q]}) {
+                if (side == kNone) continue;
+                const std::size_t b = byStart[side];
+                if (b > scanned && b < next && Joins(i, blocks[members[b]])) next = b;
+            }
+            if (next == kNone) break;
+            Take(i, blocks[members[next]]);
+            removed[members[next]] = true;
+            joined = true;
+            scanned = next;
+            const std::size_t gone = place[next];
+            if (left[gone] != kNone) right[left[gone]] = right[gone];
+            if (right[gone] != kNone) left[right[gone]] = left[gone];
+        }
+    }
+    std::erase_if(members, [&removed](std::size_t m) { return removed[m]; });
+    return joined;
+}
+
+// Blocks that a pass may join, in list order; apart when no two of them share a byte.
+struct Group {
+    std::vector<std::size_t> members;
+    bool apart = true;
+};
+
+// The blocks in groups that no pass can join across. Blocks only grow within the span of the blocks that touch
+// one another, so a group is a run of touching blocks in address order, and two groups are at least one byte
+// apart. A block that ends before it starts joins by other rules: then the whole list is one group.
+std::vector<Group> Groups(const std::vector<blo>& blocks) {
     std::vector<std::size_t> byStart(blocks.size());
     std::iota(byStart.begin(), byStart.end(), std::size_t{0});
-    if (std::any_of(blocks.begin(), blocks.end(), [](const blo& b) { return b.start > b.stop; })) return {byStart};
+    if (std::any_of(blocks.begin(), blocks.end(), [](const blo& b) { return b.start > b.stop; }))
+        return {Group{.members = byStart, .apart = false}};
     std::stable_sort(byStart.begin(), byStart.end(),
                      [&blocks](std::size_t a, std::size_t b) { return blocks[a].start < blocks[b].start; });
-    std::vector<std::vector<std::size_t>> groups;
+    std::vector<Group> groups;
     std::int64_t reach = 0;
     for (const std::size_t b : byStart) {
         if (groups.empty() || blocks[b].start > reach + 1) {
             groups.emplace_back();
-            reach = blocks[b].stop;
+        } else if (blocks[b].start <= reach) {
+            groups.back().apart = false;
         }
-        reach = std::max<std::int64_t>(reach, blocks[b].stop);
-        groups.back().push_back(b);
+        reach = groups.back().members.empty() ? blocks[b].stop : std::max<std::int64_t>(reach, blocks[b].stop);
+        groups.back().members.push_back(b);
     }
-    for (auto& group : groups) std::sort(group.begin(), group.end());
+    for (Group& group : groups) std::sort(group.members.begin(), group.members.end());
     return groups;
 }
 
@@ -70,8 +128,10 @@ std::vector<std::vector<std::size_t>> Groups(const std::vector<blo>& blocks) {
 Mark MergeGroups(std::vector<blo>& blocks, MergePasses passes) {
     std::vector<bool> removed(blocks.size(), false);
     Mark mark = Mark::None;
-    for (std::vector<std::size_t>& members : Groups(blocks)) {
-        while (members.size() > 1 && MergePass(blocks, members, removed)) {
+    for (Group& group : Groups(blocks)) {
+        // Joining blocks that share no byte leaves blocks that share none.
+        const auto pass = group.apart ? TouchingPass : MergePass;
+        while (group.members.size() > 1 && pass(blocks, group.members, removed)) {
             mark = Mark::Merged;
             if (passes == MergePasses::One) break;
         }

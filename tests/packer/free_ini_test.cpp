@@ -1,6 +1,7 @@
 #include "packer/free_ini.h"
 #include "packer/merge_blocks.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -377,18 +378,28 @@ std::vector<std::array<std::int32_t, 3>> Fields(const std::vector<blo>& blocks) 
     return fields;
 }
 
-// Lists where many blocks overlap or touch in every order, some ending before they start, some far apart.
+// Lists where many blocks overlap or touch in every order, some ending before they start, some far apart, and
+// lists of blocks that only touch.
 TEST(MergeBlocksReportTest, JoinsAsTheDoubleLoopDoesOnRandomLists) {
     std::mt19937 random(7);
     for (int trial = 0; trial < 4000; ++trial) {
         const int span = 1 << (3 + trial % 12);
         std::vector<blo> blocks(random() % 40);
+        std::int32_t at = 0x1000;  // every third list: blocks that share no byte, most touching, in any order
         for (blo& b : blocks) {
-            b.start = 0x1000 + static_cast<std::int32_t>(random() % span);
-            b.stop = b.start + static_cast<std::int32_t>(random() % (span / 4 + 2));
-            if (random() % 50 == 0) std::swap(b.start, b.stop);
+            if (trial % 3 == 0) {
+                at += static_cast<std::int32_t>(random() % 4 == 0 ? random() % 3 : 0);
+                b.start = at;
+                b.stop = at += static_cast<std::int32_t>(random() % 5);
+                ++at;
+            } else {
+                b.start = 0x1000 + static_cast<std::int32_t>(random() % span);
+                b.stop = b.start + static_cast<std::int32_t>(random() % (span / 4 + 2));
+                if (random() % 50 == 0) std::swap(b.start, b.stop);
+            }
             b.next = b.start + static_cast<std::int32_t>(random() % 3);
         }
+        if (trial % 3 == 0) std::shuffle(blocks.begin(), blocks.end(), random);
         for (const MergePasses passes : {MergePasses::One, MergePasses::UntilNoneJoins}) {
             SCOPED_TRACE(::testing::Message() << "trial " << trial << (passes == MergePasses::One ? " one" : " all"));
             std::vector<blo> expected = blocks;
