@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // so that blocks with some room take a few and crowded ones are filled.
 const fs::path& RingFile() {
     static const fs::path file = [] {
-        const fs::path folder = EmptyScratchFolder("rings");
+        const fs::path folder = EmptyScratchFolder("ring-set");
         const ffgen::RingSet set = ffgen::RingSet()
                                        .Ring(0, 1, "srt", 40)
                                        .Ring(1, 2, "mid", 300)

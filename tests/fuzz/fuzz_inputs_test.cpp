@@ -1,5 +1,5 @@
-// Every input a fuzz target once failed on (fuzz/regressions/TARGET/) and every committed seed
-// (fuzz/seeds/TARGET/), run through the target's driver again.
+// Every input a fuzz target once failed on (fuzz/regressions/TARGET/), every committed seed (fuzz/seeds/TARGET/)
+// and every seed made by ffgen, run through the target's driver again.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/drivers.h"
+#include "fuzz/ffgen_seeds.h"
 
 namespace tonvale::fuzz {
 namespace {
@@ -67,6 +68,21 @@ std::string CaseName(const ::testing::TestParamInfo<FuzzInput>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Committed, FuzzInputTest, ::testing::ValuesIn(CommittedInputs()), CaseName);
+
+TEST(FfgenSeedTest, EachRunsThroughItsDriver) {
+    const std::vector<Seed> seeds = FfgenSeeds();
+    ASSERT_FALSE(seeds.empty());
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const auto driver =
+            std::find_if(kDrivers.begin(), kDrivers.end(), [&](const Driver& d) { return d.name == seeds[i].target; });
+        ASSERT_NE(driver, kDrivers.end()) << seeds[i].target;
+        try {
+            driver->run(seeds[i].bytes);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "seed " << i << " of " << seeds[i].target << ": " << e.what();
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tonvale::fuzz
