@@ -4,6 +4,7 @@
 #include "cli/outputs.h"
 #include "core/file_io.h"
 #include "core/paths.h"
+#include "packer/collect_rings.h"
 #include "packer/compress.h"
 #include "packer/free_ini.h"
 #include "packer/patch_writer.h"
@@ -17,8 +18,9 @@ int RunPack(const PackArgs& args, const Console& console) {
     const std::string workDir = DialogPath(args.workDir.empty() ? "." : args.workDir);
     const ResultFiles files = DialogPaths({args.table, ""});
     const std::string image = args.image.empty() ? "" : DialogPath(args.image);
-    RefuseOutputsOverInputs({JoinPath(workDir, kPatchFileName), files.table},
-                            {ringFile, JoinPath(workDir, kFreeIniFileName), image});
+    std::vector<std::string> read = RingSetCandidates(ringFile);
+    read.insert(read.end(), {ringFile, JoinPath(workDir, kFreeIniFileName), image});
+    RefuseOutputsOverInputs({JoinPath(workDir, kPatchFileName), files.table}, read);
     const CurrentDirScope inWorkDir(workDir);
 
     Session session = NewSession();

@@ -61,13 +61,18 @@ bool HasRingTail(std::string_view path) {
     return path.size() >= kTailLength && path[path.size() - 7] == '_';
 }
 
+// Whether path's name is stem (folder and mask) followed by "_NN_II.ext".
+bool InSetOf(std::string_view path, std::string_view stem) {
+    return HasRingTail(path) && AllButLast(path, kTailLength) == stem;
+}
+
 std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::string_view stem, std::int32_t base,
                           std::int32_t NUM) {
     std::vector<ring> rings;
     std::array<bool, 256> taken{};
     for (const std::string& path : candidates) {
         const std::size_t length = path.size();
-        if (!HasRingTail(path) || AllButLast(path, kTailLength) != stem) continue;
+        if (!InSetOf(path, stem)) continue;
 
         const std::int64_t size = RingFileSize(path);
         if (size > kMaxRingSize) continue;
@@ -111,6 +116,19 @@ std::vector<std::string> RingStems(const std::string& folder) {
 CollectedRings CollectRingSet(const std::string& folder, const std::string& stem, std::int32_t base, std::int32_t NUM,
                               const std::function<void()>& pump) {
     return LargestFirst(folder, RingsOf(ListFiles(folder, pump), folder + stem, base, NUM));
+}
+
+std::vector<std::string> RingSetCandidates(const std::string& chosen) {
+    const std::string folder = chosen.substr(0, chosen.rfind(kSeparator) + 1);
+    const std::string_view stem = AllButLast(chosen, kTailLength);
+    std::vector<std::string> files;
+    try {
+        files = ListFiles(folder, {});
+    } catch (const IoError&) {
+        return {};
+    }
+    std::erase_if(files, [&](const std::string& path) { return !InSetOf(path, stem); });
+    return files;
 }
 
 std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileName, Log& log, std::int32_t base,

@@ -32,4 +32,9 @@ struct CollectedRings {
 [[nodiscard]] CollectedRings CollectRingSet(const std::string& folder, const std::string& stem, std::int32_t base,
                                             std::int32_t NUM, const std::function<void()>& pump = {});
 
+// The files beside a chosen ring file whose names put them in its set (its mask, then "_NN_II.ext"), whatever
+// their kind, size or number: every file a packing run of that choice may read as a ring file. None when the
+// folder cannot be listed; the packing run reports that itself.
+[[nodiscard]] std::vector<std::string> RingSetCandidates(const std::string& chosen);
+
 }  // namespace tonvale
