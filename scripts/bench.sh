@@ -39,6 +39,10 @@ for order in asc desc random; do
         "$ffgen" "$work/blocks_${n}_$order/free.ini" --free-ini "$n" --order "$order" --size 100 --gap 40
     done
 done
+for n in 1000 10000 100000; do  # blocks that touch, so that merging joins them all into one
+    mkdir -p "$work/touching_$n"
+    "$ffgen" "$work/touching_$n/free.ini" --free-ini "$n" --order random --size 100 --gap 0
+done
 for n in 1000 10000 100000 250000; do
     mkdir -p "$work/pieces_$n"
     "$ffgen" "$work/pieces_$n/free.ini" --free-ini 1 --order asc --size $((n * 48)) --gap 0 --mul 30
@@ -69,6 +73,8 @@ scaled --export-markdown "$out/scale_rings.md" -L n 1000,10000,100000 -L order a
     -n "analyze, {n} rings, {order}" "$tonvale analyze $work/rings_{n}_{order}.bin --all-rits"
 scaled --export-markdown "$out/scale_blocks.md" -L n 1000,10000,100000 -L order asc,desc,random \
     -n "pack, {n} blocks, {order}" "$tonvale pack $(first "$work/tiny") --workdir $work/blocks_{n}_{order}"
+scaled --export-markdown "$out/scale_touching.md" -L n 1000,10000,100000 \
+    -n "pack, {n} touching blocks, random" "$tonvale pack $(first "$work/tiny") --workdir $work/touching_{n}"
 scaled --export-markdown "$out/scale_pieces.md" -L n 1000,10000,100000,250000 \
     -n "pack, {n} pieces" "$tonvale pack $(first "$work/tiny") --workdir $work/pieces_{n}"
 files=()
@@ -118,7 +124,7 @@ summary() {
     echo
     echo "Scaling, one dimension at a time (means of $scaleRuns runs; the times include the process's start and"
     echo "the reading and writing of its files):"
-    for table in rings blocks pieces files; do
+    for table in rings blocks touching pieces files; do
         echo
         cat "$out/scale_$table.md"
     done
