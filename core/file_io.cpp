@@ -267,6 +267,35 @@ void WriteInto(const fs::path& path, const std::string& name, std::string_view b
     if (!written) throw IoError(name, Reason(error));
 }
 
+// A new file is written unnamed in its folder and given its name once it is whole: one entry is made in the folder
+// where a temporary file costs two (its own and the rename), and a process ended in any way, even by SIGKILL, leaves
+// nothing behind. False, with nothing in the folder, where the system or the file system offers no unnamed files or
+// the file cannot be named (the name taken meanwhile, no /proc); Replace then does the work and reports any failure.
+bool CreateNamedWhenWhole(const fs::path& target, const std::string& name, std::string_view bytes) {
+#ifdef O_TMPFILE
+    HandleSignalsOnce();  // a file size limit fails the write instead of ending the process
+    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (!WriteAll(fd, bytes)) {
+        const int error = errno;
+        ::close(fd);
+        throw IoError(name, Reason(error));
+    }
+    // The link through /proc needs no privilege, where linking the descriptor itself (AT_EMPTY_PATH) does.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const bool named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (::close(fd) != 0 && named) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        throw IoError(name, Reason(error));
+    }
+    return named;
+#else
+    (void)target, (void)name, (void)bytes;
+    return false;
+#endif
+}
+
 void Replace(const fs::path& target, const std::string& name, std::string_view bytes, const struct stat* old) {
     TemporaryFile temporary(target, name);
     if (old != nullptr) (void)::fchmod(temporary.Fd(), old->st_mode & 07777);
@@ -421,7 +450,8 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName out
         return Replace(ec ? path : target, name, bytes, &st);
     }
     if (errno != ENOENT) throw IoError(name, Reason(errno));
-    Replace(TargetOfLinks(path), name, bytes, nullptr);
+    const fs::path target = TargetOfLinks(path);
+    if (!CreateNamedWhenWhole(target, name, bytes)) Replace(target, name, bytes, nullptr);
 #endif
 }
 

@@ -53,9 +53,10 @@ enum class OutputName {
             // so that nothing planted at the name sends the bytes elsewhere or blocks the write
 };
 
-// Writes bytes as the whole content of path. A regular file (or none) is replaced through a new temporary file
-// beside it, created exclusively and renamed into place; it is removed on any error and when the process is
-// ended by SIGINT or SIGTERM, so the old file stays whole. A FIFO, a device, a terminal or the process's own
+// Writes bytes as the whole content of path. A new file is written without a name in its folder and named once
+// whole, where the system offers that (Linux). A regular file (or none elsewhere) is replaced through a new
+// temporary file beside it, created exclusively and renamed into place; it is removed on any error and when the
+// process is ended by SIGINT or SIGTERM, so the old file stays whole. A FIFO, a device, a terminal or the process's own
 // standard output is written into, never replaced, when the user gave the name. Refused when path is an input of
 // the running command (see CommandFiles).
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, OutputName name = OutputName::Given);

@@ -15,7 +15,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 cmake --preset release >/dev/null
-cmake --build build/release -j "$(nproc)" --target tonvale ffgen >/dev/null
+cmake --build build/release -j 6 --target tonvale ffgen >/dev/null
 tonvale=$PWD/build/release/cli/tonvale
 ffgen=$PWD/build/release/tools/ffgen/ffgen
 cc -O2 -o "$out/pack_baseline" bench/pack_baseline.c

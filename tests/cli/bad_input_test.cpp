@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "core/records.h"
@@ -590,7 +591,7 @@ TEST(BadInput, TwoPacksAtOnceIntoOneWorkFolder) {
 }
 
 // SIGTERM and SIGINT while a large output is being written: the run ends by the signal, and neither the
-// output nor its temporary file is left.
+// output nor a temporary file is left.
 TEST(BadInput, ASignalLeavesNoTemporaryFile) {
     const TempDir dir;
     {
@@ -599,22 +600,33 @@ TEST(BadInput, ASignalLeavesNoTemporaryFile) {
         image.put('\0');
     }
     WithPatch(dir.Path(), "000010: AA\r\n");
-    const auto temporary = [&] {
-        for (const auto& entry : fs::directory_iterator(dir.Path()))
-            if (entry.path().extension() == ".tmp") return true;
+    const auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> inputs = names();
+    // The output is being written once the run holds a file of the folder open that is none of its inputs: a
+    // temporary file, or one that has no name yet.
+    const fs::path folder = fs::canonical(dir.Path());
+    const auto writing = [&](pid_t pid) {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            const fs::path target = fs::read_symlink(fd.path(), ec);
+            if (!ec && target.parent_path() == folder && !inputs.contains(target.filename().string())) return true;
+        }
         return false;
     };
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         TonvaleProcess run({"apply", "big.bin", "p.vkp", "-o", "out.bin"}, dir.Path());
         const auto start = std::chrono::steady_clock::now();
-        while (!temporary() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        while (!writing(run.Pid()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ASSERT_TRUE(temporary()) << "the run made no temporary file";
+        ASSERT_TRUE(writing(run.Pid())) << "the run wrote no output";
         kill(run.Pid(), signal);
         EXPECT_EQ(run.Wait().signal, signal);
-        EXPECT_FALSE(temporary());
-        EXPECT_FALSE(fs::exists(dir / "out.bin"));
+        EXPECT_EQ(names(), inputs);
     }
 }
 

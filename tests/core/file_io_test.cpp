@@ -108,6 +108,25 @@ TEST(FileIoTest, AWriteFailingMidwayKeepsTheOldFileWholeAndLeavesNoTemporary) {
     }
     EXPECT_EQ(ReadFileBytes(dir / "out.txt"), old);
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+
+    // A new file cut short leaves nothing under its name either.
+    {
+        const FileSizeLimit full(64);
+        EXPECT_EQ(WriteError(dir / "new.txt", std::string(200, 'n')), ToText(dir / "new.txt") + ": File too large");
+    }
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(FileIoTest, ANewFileGetsItsBytesAndTheModeTheUmaskLeaves) {
+    TempDir dir;
+    const mode_t mask = ::umask(027);
+    WriteWholeFile(dir / "new.txt", "fresh");
+    ::umask(mask);
+    EXPECT_EQ(ReadFileBytes(dir / "new.txt"), "fresh");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"new.txt"});
 }
 
 TEST(FileIoTest, AGivenLinkIsFollowedAndAMadeNameIsReplaced) {
