@@ -6,3 +6,8 @@ if(TONVALE_WERROR)
 endif()
 
 # Sanitizers come from the asan preset through CMAKE_CXX_FLAGS, so they reach every target alike.
+
+# GCC 12 reports overlapping copies in inlined std::string code at -O2 and above that cannot happen (fixed in 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(tonvale_warnings INTERFACE -Wno-restrict)
+endif()

@@ -11,6 +11,7 @@ packages=(
     fontconfig fonts-dejavu-core xvfb xauth
     help2man desktop-file-utils shared-mime-info file  # file: cpack reads the programs' library dependencies
     clang-14 libclang-rt-14-dev llvm-14
+    g++-mingw-w64-x86-64-posix wine wine64  # the Windows build and its tests under Wine
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that includes and links point down the layers, then builds and runs every test
 # twice: a debug build, and the asan preset (AddressSanitizer and UndefinedBehaviorSanitizer), then runs every fuzz
-# target for TONVALE_FUZZ_SECONDS (default 60; scripts/fuzz.sh). Warnings are errors here. The tests of what file permissions refuse run as a user that permissions bind (scripts/test-unprivileged.sh),
-# the others as the caller.
+# target for TONVALE_FUZZ_SECONDS (default 60; scripts/fuzz.sh), then the Windows build's tests under Wine
+# (scripts/test-windows.sh). Warnings are errors here. The tests of what file permissions refuse run as a user
+# that permissions bind (scripts/test-unprivileged.sh), the others as the caller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,4 @@ for preset in debug asan; do
 done
 
 scripts/fuzz.sh "${TONVALE_FUZZ_SECONDS:-60}"
+scripts/test-windows.sh

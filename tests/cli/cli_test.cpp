@@ -9,6 +9,7 @@
 #include "cli/run_cli.h"
 #include "core/number_text.h"
 #include "tests/cli/run_tonvale.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
 
@@ -94,17 +95,20 @@ TEST(CliPaths, DropStepsAsTheSystemTakesThem) {
     const std::filesystem::path root = std::filesystem::canonical(temp.Path());
     std::filesystem::create_directories(root / "real" / "sub");
     std::filesystem::create_directories(root / "work");
-    std::filesystem::create_directory_symlink(root / "real" / "sub", root / "work" / "link");
-    const struct {
+    struct Case {
         std::filesystem::path given;
         std::filesystem::path expected;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {root / "a/./b/", root / "a" / "b"},
         {root / "a/b/../c", root / "a" / "c"},
-        {root / "work/link/../ff.bin", root / "real" / "ff.bin"},  // out of the folder the link points to
-        {root / "work/link/x/../ff.bin", root / "work" / "link" / "ff.bin"},
-        {"/..", "/"},
+        {root.root_path() / "..", root.root_path()},
     };
+    if (kMakesLinks) {
+        std::filesystem::create_directory_symlink(root / "real" / "sub", root / "work" / "link");
+        cases.push_back({root / "work/link/../ff.bin", root / "real" / "ff.bin"});  // out of the folder linked to
+        cases.push_back({root / "work/link/x/../ff.bin", root / "work" / "link" / "ff.bin"});
+    }
     for (const auto& c : cases) EXPECT_EQ(DialogPath(c.given.string()), c.expected.string()) << c.given;
 }
 
@@ -115,6 +119,7 @@ TEST(Cli, PathsThatNameNoFileSaySo) {
     EXPECT_EQ(empty.err, "tonvale: \"\": an empty path names no file or folder\n");
 
     // A link in front of ".." is followed, as the shell that completed the name follows it.
+    if (!kMakesLinks) return;
     std::filesystem::create_directories(dir / "real" / "sub");
     std::filesystem::create_directory_symlink(dir / "real" / "sub", dir / "link");
     WriteFileBytes(dir / "real" / "small.bin", "tiny");
@@ -196,7 +201,8 @@ TEST(CliExtract, SavesTheRowsOfTheGivenNumbers) {
     EXPECT_EQ(ReadFileBytes(dir / "t.txt"), table);
 
     std::vector<std::string> files;
-    for (const auto& file : std::filesystem::directory_iterator(dir / "out")) files.push_back(file.path().filename());
+    for (const auto& file : std::filesystem::directory_iterator(dir / "out"))
+        files.push_back(file.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"C65_00_21.srt", "C65_0B_23.mid"}));
     EXPECT_EQ(ReadFileBytes(dir / "out" / "C65_0B_23.mid").size(), 50u);
@@ -315,9 +321,16 @@ TEST(CliApply, RefusesToWriteOverTheImage) {
     const std::string image(32, '\x11');
     WriteFileBytes(dir / "ff.bin", image);
     WriteFileBytes(dir / "p.vkp", "000000: 22\r\n");
-    std::filesystem::create_symlink(dir / "ff.bin", dir / "link.bin");
+    std::vector<std::string> outs = {"ff.bin", "./ff.bin"};
+    if (kMakesLinks) {
+        std::filesystem::create_symlink(dir / "ff.bin", dir / "link.bin");
+        outs.push_back("link.bin");
+    }
+#ifdef _WIN32
+    outs.push_back("FF.BIN");  // the same file where names are compared without case
+#endif
 
-    for (const char* out : {"ff.bin", "./ff.bin", "link.bin"}) {
+    for (const std::string& out : outs) {
         const TonvaleRun run = RunTonvale({"apply", "ff.bin", "p.vkp", "-o", out}, dir.Path());
         EXPECT_EQ(run.exitCode, 2) << out;
         EXPECT_NE(run.err.find("is the image itself"), std::string::npos) << run.err;

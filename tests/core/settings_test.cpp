@@ -148,6 +148,7 @@ TEST(SettingsTest, ClearedWorkDirStillSavesToThePinnedFile) {
     EXPECT_EQ(ReadFileBytes(dir / "Tonvale.ini").substr(0, 10), "LogDup:1\r\n");
 }
 
+#ifndef _WIN32  // Windows has no limit on the size of a process's files
 TEST(SettingsTest, FailedSaveKeepsTheOldFile) {
     TempDir dir;
     Session session = LoadFrom(dir, "LogDup:1\r\n");
@@ -162,6 +163,7 @@ TEST(SettingsTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(ReadFileBytes(dir / "Tonvale.ini"), "LogDup:1\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary file left
 }
+#endif
 
 // What stands at the settings file's name is the program's to replace: a FIFO or a link planted there neither
 // blocks the save nor sends the settings elsewhere.

@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/platform.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
@@ -131,7 +132,7 @@ TEST_F(ExtractTest, ALinkOfThatNameIsReplacedAndWhatItPointsAtKept) {
     SetRings({Ring(0x00, 0x01, 0, 0x100000, 10), Ring(0x01, 0x01, 0, 0x100010, 20)});
     const fs::path elsewhere = work / "elsewhere.txt";
     WriteFileBytes(elsewhere, "not a ring");
-    fs::create_symlink(elsewhere, out / "C65_00_01.srt");
+    if (testing::kMakesLinks) fs::create_symlink(elsewhere, out / "C65_00_01.srt");
     fs::create_hard_link(elsewhere, out / "C65_01_01.srt");
 
     EXPECT_EQ(Run(SaveAll, out), Outcome::Done);
@@ -249,6 +250,7 @@ TEST_F(ExtractTest, AFolderThatCannotBeWrittenNamesTheFolderAndTheFile) {
     EXPECT_TRUE(Idle(session));
 }
 
+#ifndef _WIN32  // Windows has no limit on the size of a process's files
 TEST_F(ExtractTest, AFailedWriteLeavesNoFileCutShort) {
     SetRings({Ring(0x00, 0x10, 0, 0x100000, 40), Ring(0x01, 0x20, 8, 0x100100, 60)});
     const fs::path full = out / "C65_01_20.mid";  // 60 bytes, of which only 50 fit
@@ -263,6 +265,7 @@ TEST_F(ExtractTest, AFailedWriteLeavesNoFileCutShort) {
     EXPECT_EQ(FilesInOut(), std::vector<std::string>{"C65_00_10.srt"});
     EXPECT_TRUE(Idle(session));
 }
+#endif
 
 TEST_F(ExtractTest, UnreadableDataKeepsTheOldFileOfThatName) {
     SetRings({Ring(0x00, 0x10, 0, 7'999'990, 40)});  // runs past the end of the image

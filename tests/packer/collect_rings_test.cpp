@@ -10,6 +10,7 @@
 #include "core/ordering.h"
 #include "core/paths.h"
 #include "tests/support/permissions.h"
+#include "tests/support/platform.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/ring_set.h"
@@ -173,6 +174,7 @@ TEST_F(CollectRingsTest, UnreadableRingFileIsAnErrorAsUser) {
 }
 
 TEST_F(CollectRingsTest, RingNameLeadingNowhereIsAnErrorNamingIt) {
+    if (!testing::kMakesLinks) GTEST_SKIP() << "this build makes no links";
     RingSet().Ring(0x00, 0x01, "srt", 40).WriteTo(dir.Path());
     std::filesystem::create_symlink(dir / "gone.srt", dir / "C65_01_02.srt");
     try {

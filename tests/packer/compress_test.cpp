@@ -371,6 +371,7 @@ TEST_F(CompressTest, RingFileRemovedDuringTheRunIsAnErrorAndWritesNothing) {
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
 }
 
+#ifndef _WIN32  // Windows has no limit on the size of a process's files
 TEST_F(CompressTest, FailedPatchWriteKeepsTheOldPatch) {
     WriteFreeIni(kGoodIni);
     testing::WriteFileBytes(PatchPath(), "old patch");
@@ -390,6 +391,7 @@ TEST_F(CompressTest, FailedPatchWriteKeepsTheOldPatch) {
     EXPECT_TRUE(ui.offeredPatches.empty());
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
 }
+#endif
 
 // An image of the size free.ini's default base belongs to, every byte different from its neighbours.
 std::string ImageOfBase200000() {

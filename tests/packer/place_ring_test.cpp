@@ -188,10 +188,11 @@ TEST_F(PlaceRingTest, ChangedRingFileStaysWithinItsReservedBytes) {
     EXPECT_TRUE(Place(0));
     EXPECT_TRUE(Place(1));
 
-    Bytes expected = {0x06, 0x01, 0x7C, 0x01, 0x64, 0x00};
-    expected.insert(expected.end(), sound.begin(), sound.begin() + 60);
-    expected.resize(106, 0);
-    expected.insert(expected.end(), sound.begin(), sound.end());
+    Bytes expected(206, 0);
+    const Bytes header = {0x06, 0x01, 0x7C, 0x01, 0x64, 0x00};
+    std::copy(header.begin(), header.end(), expected.begin());
+    std::copy_n(sound.begin(), 60, expected.begin() + 6);
+    std::copy(sound.begin(), sound.end(), expected.begin() + 106);
     EXPECT_EQ(session.BlockList[0].data, expected);
     EXPECT_EQ(session.BlockList[0].next, N + 206);
     const std::vector<std::string> log = Log();

@@ -1,5 +1,6 @@
 #pragma once
 
+#ifndef _WIN32  // Windows has no limit on the size of a process's files
 #include <sys/resource.h>
 
 #include <csignal>
@@ -27,3 +28,5 @@ private:
 };
 
 }  // namespace tonvale::testing
+
+#endif

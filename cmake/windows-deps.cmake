@@ -1,0 +1,16 @@
+# The Windows build takes its header-only and source-only dependencies from the build machine's Debian packages,
+# without putting the host's /usr/include on the cross compiler's path (its C library headers would shadow
+# mingw-w64's).
+
+# CLI11: its headers are copied into the build tree and used from there.
+find_path(TONVALE_CLI11_HEADERS CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY ${TONVALE_CLI11_HEADERS}/CLI DESTINATION ${CMAKE_BINARY_DIR}/cli11/include)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/cli11/include)
+
+# GoogleTest: built from the sources that Debian's googletest package ships.
+if(TONVALE_BUILD_TESTS)
+    set(TONVALE_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${TONVALE_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()
