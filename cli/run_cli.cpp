@@ -208,6 +208,8 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     CLI::App app("Tonvale: analyses FullFlash images, extracts their rings and packs ring files into a patch.",
                  "tonvale");
     app.require_subcommand(1);
+    // Flags are written "--flag" on every system; a word beginning with "/" is a path, also on Windows.
+    app.allow_windows_style_options(false);
     app.footer(kExitCodes);
     app.set_version_flag("--version", "tonvale " TONVALE_VERSION, "print the version and exit");
     Arguments parsed;

@@ -12,7 +12,13 @@
 #include "core/paths.h"
 
 #ifdef _WIN32
-#include <fstream>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,10 +36,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kReadChunk = 1 << 16;
 constexpr int kMaxLinkSteps = 40;
 constexpr int kTemporaryNameTries = 100;
-
-std::string Reason(int error) {
-    return error != 0 ? std::strerror(error) : "failed";
-}
 
 std::string TooLarge(std::int64_t limit) {
     return "holds more than " + std::to_string(limit) + " bytes, more than any file of its kind; it was not read";
@@ -53,23 +55,12 @@ std::string RandomTail() {
     return tail;
 }
 
-// A symbolic link whose target does not exist yet: the path the target will have.
-fs::path TargetOfLinks(const fs::path& path) {
-    fs::path target = path;
-    for (int step = 0; step < kMaxLinkSteps; ++step) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec)) || ec) return target;
-        const fs::path next = fs::read_symlink(target, ec);
-        if (ec) return target;
-        target = next.is_absolute() ? next : FolderOf(target) / next;
-    }
-    throw IoError(ToText(path), "too many levels of symbolic links");
-}
-
 // The key that tells two names of one file apart from two files.
 struct FileKey {
 #ifdef _WIN32
-    std::string canonical;
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
     bool operator==(const FileKey&) const = default;
 #else
     dev_t device;
@@ -109,22 +100,254 @@ void RefuseInput(const FileKey& key, const std::string& name) {
 
 #ifdef _WIN32
 
-std::optional<FileKey> KeyOf(const fs::path& path) {
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(path, ec);
-    if (ec) return std::nullopt;
-    return FileKey{ToText(canonical)};
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Paths from this length on take the form without a length limit; 248 is the longest folder the classic form
+// can still create a file of twelve characters in.
+constexpr std::size_t kClassicPathLimit = MAX_PATH - 12;
+
+// The system's text for an error, without its closing full stop and line end.
+std::string SystemText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'.' || std::iswspace(message.back()))) message.pop_back();
+    return message.empty() ? "error " + std::to_string(error) : ToText(fs::path(message));
 }
 
-void CheckRegular(const fs::path& path, const std::string& name) {
+// The reasons met most often in the words the program uses on every system; a file held by another program is
+// said in plain words, as the system's own text names neither the program nor what to do.
+std::string Reason(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return "No such file or directory";
+        case ERROR_ACCESS_DENIED:
+            return "Permission denied";
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return "No space left on device";
+        case ERROR_FILENAME_EXCED_RANGE:
+            return "File name too long";
+        case ERROR_SHARING_VIOLATION:
+            return "another program has it open and does not share it; close that program and try again";
+        case ERROR_LOCK_VIOLATION:
+            return "another program has locked it; close that program and try again";
+        default:
+            return SystemText(error);
+    }
+}
+
+std::string LastReason() {
+    return Reason(GetLastError());
+}
+
+// The name the system's wide calls take. A long path is made absolute and normal and marked as one the system
+// takes literally, which lifts the classic limit of 260 characters.
+std::wstring NativeName(const fs::path& path) {
+    std::wstring name = path.native();
+    if (name.size() < kClassicPathLimit || name.starts_with(LR"(\\?\)")) return name;
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) throw IoError(name, ec.message());
-    if (fs::is_directory(status)) throw IoError(name, "is a directory, not a file");
-    if (!fs::is_regular_file(status)) throw IoError(name, "is not a regular file");
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) return name;
+    name = absolute.lexically_normal().make_preferred().native();
+    if (name.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + name.substr(2);
+    return LR"(\\?\)" + name;
+}
+
+// A handle closed when it goes.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (*this) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    [[nodiscard]] HANDLE Get() const { return handle_; }
+    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+
+private:
+    HANDLE handle_;
+};
+
+// Opens what path names (links followed, folders too) only to look at it.
+Handle OpenToInspect(const fs::path& path) {
+    return Handle(CreateFileW(NativeName(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<FileKey> KeyOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
+    return FileKey{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::optional<FileKey> KeyOf(const fs::path& path) {
+    const Handle file = OpenToInspect(path);
+    if (!file) return std::nullopt;
+    return KeyOf(file.Get());
+}
+
+std::string KindOf(DWORD type) {
+    if (type == FILE_TYPE_PIPE) return "is a FIFO (a named pipe), not a regular file";
+    if (type == FILE_TYPE_CHAR) return "is a device, not a regular file";
+    return "is not a regular file";
+}
+
+bool IsStandardStream(const FileKey& key) {
+    for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        const HANDLE handle = GetStdHandle(stream);
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE && KeyOf(handle) == key) return true;
+    }
+    return false;
+}
+
+// The names of temporary files being written, for the console's break handler: fixed storage, no allocation
+// there. The handler runs on a thread of its own while the program goes on, so the slots are atomic.
+constexpr int kTemporarySlots = 16;
+constexpr std::size_t kTemporaryNameMax = 4096;
+wchar_t gTemporaryNames[kTemporarySlots][kTemporaryNameMax];
+std::atomic<bool> gTemporaryUsed[kTemporarySlots];
+
+// Ctrl+C, Ctrl+Break and a closed console window end the process; its temporary files go first. The files are
+// open with sharing for deletion, so they vanish as the process closes them.
+BOOL WINAPI RemoveTemporaries(DWORD) {
+    for (int slot = 0; slot < kTemporarySlots; ++slot)
+        if (gTemporaryUsed[slot]) DeleteFileW(gTemporaryNames[slot]);
+    return FALSE;  // the system's own handling ends the process
+}
+
+// A temporary file beside a target, created new (never through a link) and removed unless it was renamed.
+class TemporaryFile {
+public:
+    TemporaryFile(const fs::path& target, const std::string& targetName) {
+        static const bool handling = SetConsoleCtrlHandler(RemoveTemporaries, TRUE);
+        (void)handling;
+        const fs::path folder = FolderOf(target);
+        for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+            name_ = NativeName(folder / ("." + ToText(target.filename()) + "." + RandomTail() + ".tmp"));
+            slot_ = Register(name_);
+            file_ = CreateFileW(name_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file_ != INVALID_HANDLE_VALUE) return;
+            const DWORD error = GetLastError();
+            Unregister();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                throw IoError(ToText(folder), "cannot create a file for " + ToText(target.filename()) +
+                                                  " in this folder: " + Reason(error));
+        }
+        throw IoError(targetName, "no temporary file name was free beside it");
+    }
+    ~TemporaryFile() {
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+        if (!kept_) DeleteFileW(name_.c_str());
+        Unregister();
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    [[nodiscard]] HANDLE File() const { return file_; }
+    [[nodiscard]] const std::wstring& Name() const { return name_; }
+    // Closes the file; false when the last of its data could not be stored.
+    bool Close() { return CloseHandle(std::exchange(file_, INVALID_HANDLE_VALUE)) != 0; }
+    void Keep() { kept_ = true; }
+
+private:
+    static int Register(const std::wstring& name) {
+        if (name.size() >= kTemporaryNameMax) return -1;
+        for (int slot = 0; slot < kTemporarySlots; ++slot) {
+            if (gTemporaryUsed[slot]) continue;
+            std::copy(name.c_str(), name.c_str() + name.size() + 1, gTemporaryNames[slot]);
+            gTemporaryUsed[slot] = true;
+            return slot;
+        }
+        return -1;
+    }
+    void Unregister() {
+        if (slot_ >= 0) gTemporaryUsed[slot_] = false;
+        slot_ = -1;
+    }
+
+    std::wstring name_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    int slot_ = -1;
+    bool kept_ = false;
+};
+
+// Writes all of bytes; false with the system's error set when it refuses.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Writes at the end of what is there: a device, a pipe, or the file the program's own output goes to.
+void WriteInto(const fs::path& path, const std::string& name, std::string_view bytes) {
+    const Handle file(CreateFileW(NativeName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (!file) throw IoError(name, LastReason());
+    if (GetFileType(file.Get()) == FILE_TYPE_DISK) SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_END);
+    if (!WriteAll(file.Get(), bytes)) throw IoError(name, LastReason());
+}
+
+void Replace(const fs::path& target, const std::string& name, std::string_view bytes) {
+    TemporaryFile temporary(target, name);
+    if (!WriteAll(temporary.File(), bytes)) throw IoError(name, LastReason());
+    if (!temporary.Close()) throw IoError(name, LastReason());
+    if (!MoveFileExW(temporary.Name().c_str(), NativeName(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD error = GetLastError();
+        // The system refuses to replace a file that is read-only or open in another program, saying only "denied".
+        if (error == ERROR_ACCESS_DENIED && GetFileAttributesW(NativeName(target).c_str()) != INVALID_FILE_ATTRIBUTES)
+            throw IoError(name,
+                          "cannot be replaced: it is read-only or open in another program; close that program "
+                          "or make the file writable and try again");
+        throw IoError(name, Reason(error));
+    }
+    temporary.Keep();
+}
+
+// The path of the file an open handle stands for, links resolved.
+std::optional<fs::path> FinalPath(HANDLE file) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+        if (length == 0) return std::nullopt;
+        if (length < name.size()) {
+            name.resize(length);
+            return fs::path(name);
+        }
+        name.resize(length);
+    }
+    return std::nullopt;
 }
 
 #else
+
+std::string Reason(int error) {
+    return error != 0 ? std::strerror(error) : "failed";
+}
+
+// A symbolic link whose target does not exist yet: the path the target will have.
+fs::path TargetOfLinks(const fs::path& path) {
+    fs::path target = path;
+    for (int step = 0; step < kMaxLinkSteps; ++step) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec)) || ec) return target;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) return target;
+        target = next.is_absolute() ? next : FolderOf(target) / next;
+    }
+    throw IoError(ToText(path), "too many levels of symbolic links");
+}
 
 FileKey KeyOf(const struct stat& st) {
     return FileKey{st.st_dev, st.st_ino};
@@ -311,30 +534,43 @@ void Replace(const fs::path& target, const std::string& name, std::string_view b
 
 #ifdef _WIN32
 
-struct InputFile::Stream {
-    std::ifstream in;
-};
-
 InputFile::InputFile(const fs::path& path) : name_(ToText(path)) {
-    CheckRegular(path, name_);
-    stream_ = new Stream{std::ifstream(path, std::ios::binary)};
-    if (!stream_->in) {
-        delete stream_;
-        throw IoError(name_, "cannot be opened for reading");
-    }
-    std::error_code ec;
-    size_ = static_cast<std::int64_t>(fs::file_size(path, ec));
-    if (const auto key = KeyOf(path)) Remember(*key, name_);
+    // A folder cannot be opened as a file at all; its refusal would only say "Permission denied".
+    const std::wstring native = NativeName(path);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw IoError(name_, LastReason());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw IoError(name_, "is a directory, not a file");
+    // Others may go on reading, writing, renaming or deleting it, as everywhere else.
+    Handle file(CreateFileW(native.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr));
+    if (!file) throw IoError(name_, LastReason());
+    const DWORD type = GetFileType(file.Get());
+    if (type != FILE_TYPE_DISK) throw IoError(name_, KindOf(type));
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size)) throw IoError(name_, LastReason());
+    size_ = size.QuadPart;
+    if (const auto key = KeyOf(file.Get())) Remember(*key, name_);
+    handle_ = file.Release();
 }
 
 InputFile::~InputFile() {
-    delete stream_;
+    CloseHandle(handle_);
 }
 
 std::size_t InputFile::Read(std::uint8_t* out, std::size_t count) {
-    stream_->in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-    if (stream_->in.bad()) throw IoError(name_, "read failed");
-    return static_cast<std::size_t>(stream_->in.gcount());
+    std::size_t done = 0;
+    while (done < count) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(handle_, out + done, chunk, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            throw IoError(name_, Reason(error));
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
 }
 
 #else
@@ -403,7 +639,10 @@ bool IsAbsentInput(const fs::path& path) {
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status) || status.type() == fs::file_type::not_found) return true;
 #ifdef _WIN32
-    return false;
+    const HANDLE file =
+        CreateFileW(NativeName(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
 #else
     return ::access(path.c_str(), R_OK) != 0 && errno == EACCES;
 #endif
@@ -412,30 +651,34 @@ bool IsAbsentInput(const fs::path& path) {
 void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName outputName) {
     const std::string name = ToText(path);
 #ifdef _WIN32
-    (void)outputName;
-    if (const auto key = KeyOf(path)) RefuseInput(*key, name);
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw IoError(name, "is a directory, not a file");
-    fs::path temporary = path;
-    temporary += "." + RandomTail() + ".tmp";
+    if (outputName == OutputName::Made) {
+        const DWORD attributes = GetFileAttributesW(NativeName(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            return Replace(path, name, bytes);
+    }
+    // What is there is looked at and closed again before it is replaced: an open file cannot be renamed over.
+    std::optional<fs::path> target;
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            throw IoError(ToText(FolderOf(path)),
-                          "cannot create a file for " + ToText(path.filename()) + " in this folder");
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            fs::remove(temporary, ec);
-            throw IoError(name, "write failed");
+        const Handle existing = OpenToInspect(path);
+        if (!existing) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) throw IoError(name, Reason(error));
+            return Replace(path, name, bytes);
         }
+        const auto key = KeyOf(existing.Get());
+        if (key) RefuseInput(*key, name);
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool disk = GetFileType(existing.Get()) == FILE_TYPE_DISK;
+        if (disk && GetFileInformationByHandle(existing.Get(), &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            throw IoError(name, "is a directory, not a file");
+        if (!disk || (key && IsStandardStream(*key))) return WriteInto(path, name, bytes);
+        // Through a link the file it leads to is replaced, in its own folder.
+        const DWORD attributes = GetFileAttributesW(NativeName(path).c_str());
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) target = FinalPath(existing.Get());
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw IoError(name, ec.message());
-    }
+    Replace(target.value_or(path), name, bytes);
 #else
     struct stat st {};
     if (outputName == OutputName::Made && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
@@ -477,8 +720,25 @@ CommandFiles::~CommandFiles() {
 
 #ifdef _WIN32
 
-FolderLock::FolderLock(const fs::path&) {}
-FolderLock::~FolderLock() = default;
+// A named object of the session stands for the folder, named by the folder's identity rather than its path, so
+// that two spellings of one folder meet. Only its existence matters: the system removes it with the last handle,
+// also when a run ends abruptly. Handles on the folder itself, such as a console's current directory, stay free.
+FolderLock::FolderLock(const fs::path& folder) {
+    const auto key = KeyOf(folder);
+    if (!key) throw IoError(ToText(folder), LastReason());
+    const std::string name = "Local\\tonvale-folder-" + std::to_string(key->volume) + "-" +
+                             std::to_string(key->indexHigh) + "-" + std::to_string(key->indexLow);
+    handle_ = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (handle_ == nullptr) throw IoError(ToText(folder), LastReason());
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(handle_);
+        throw IoError(ToText(folder), "another run of the program is working in this folder; try again when it ends");
+    }
+}
+
+FolderLock::~FolderLock() {
+    CloseHandle(handle_);
+}
 
 #else
 

@@ -33,8 +33,7 @@ private:
     std::string name_;
     std::int64_t size_ = 0;
 #ifdef _WIN32
-    struct Stream;
-    Stream* stream_ = nullptr;
+    void* handle_ = nullptr;  // the system's HANDLE
 #else
     int fd_ = -1;
 #endif
@@ -88,7 +87,9 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-#ifndef _WIN32
+#ifdef _WIN32
+    void* handle_ = nullptr;  // the system's HANDLE
+#else
     int fd_ = -1;
 #endif
 };

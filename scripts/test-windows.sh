@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the command line, the synthetic image maker and the plain layers' tests for Windows with mingw-w64
-# and runs the tests under Wine, headless, in a Wine prefix inside the build folder.
+# Cross-builds the command line, the synthetic image maker and the tests of the plain layers and of the command
+# line for Windows with mingw-w64 and runs them under Wine, headless, in a Wine prefix inside the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,9 +11,11 @@ export WINEPREFIX="$PWD/build/windows/wine"
 echo "== windows build" >&2
 cmake --preset windows -DTONVALE_WERROR=ON >/dev/null
 cmake --build build/windows -j "$jobs"
+
 echo "== windows tests (Wine)" >&2
-status=0
-ctest --preset windows -j "$jobs" || status=$?
-# Wine's server outlives the last program by a few seconds; wait for it so that nothing is left running.
-wineserver -w || true
-exit "$status"
+# The first program makes the prefix (half a minute on a new machine); then one Wine server serves the whole
+# run, so that each program starts at once instead of starting a server of its own.
+cmake/wine-run build/windows/cli/tonvale.exe --version
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+ctest --preset windows -j "$jobs"

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "tests/core/file_errors.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,27 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::tonvale::testing::FileSizeLimit;
+using ::tonvale::testing::ReadError;
 using ::tonvale::testing::ReadFileBytes;
 using ::tonvale::testing::TempDir;
+using ::tonvale::testing::WriteError;
 using ::tonvale::testing::WriteFileBytes;
-
-std::string ReadError(const fs::path& path) {
-    try {
-        (void)ReadFileText(path, 1 << 20);
-    } catch (const IoError& e) {
-        return e.what();
-    }
-    return "read";
-}
-
-std::string WriteError(const fs::path& path, std::string_view bytes) {
-    try {
-        WriteWholeFile(path, bytes);
-    } catch (const IoError& e) {
-        return e.what();
-    }
-    return "written";
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;

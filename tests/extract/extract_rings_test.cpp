@@ -14,7 +14,6 @@
 namespace tonvale {
 namespace {
 
-using ::tonvale::testing::FileSizeLimit;
 using ::tonvale::testing::ReadFileBytes;
 using ::tonvale::testing::ScriptedUi;
 using ::tonvale::testing::TempDir;
@@ -256,7 +255,7 @@ TEST_F(ExtractTest, AFailedWriteLeavesNoFileCutShort) {
     const fs::path full = out / "C65_01_20.mid";  // 60 bytes, of which only 50 fit
     Outcome outcome;
     {
-        const FileSizeLimit limit(50);
+        const testing::FileSizeLimit limit(50);
         outcome = Run(SaveAll, out);
     }
     EXPECT_EQ(outcome, Outcome::Failed);

@@ -1,7 +1,8 @@
 // Reads every patch in a folder with a patch parser written outside this project and holds each one to it: the
 // parser must find the patch valid with no warning, and its writes, applied to an image, must give the very
 // bytes that `tonvale apply` writes for the same image and patch.
-// usage: node check_patches.mjs PATCH_FOLDER TONVALE
+// usage: node check_patches.mjs PATCH_FOLDER TONVALE, where TONVALE may be several words: a program that runs the
+// build's binary (an emulator for a cross build) and the binary.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,7 +16,7 @@ try {
     process.exit(1);
 }
 
-const [folder, tonvale] = process.argv.slice(2);
+const [folder, ...tonvale] = process.argv.slice(2);
 let names = [];
 try {
     names = readdirSync(folder).filter((name) => name.endsWith('.vkp')).sort();
@@ -59,7 +60,7 @@ function Problems(name, scratch) {
         const expected = Buffer.from(image);
         for (const write of parsed.writes) write.new.copy(expected, write.addr);
         try {
-            execFileSync(tonvale, ['apply', imagePath, join(folder, name), '-o', outPath], { stdio: 'pipe' });
+            execFileSync(tonvale[0], [...tonvale.slice(1), 'apply', imagePath, join(folder, name), '-o', outPath], { stdio: 'pipe' });
         } catch (e) {
             return [`tonvale apply failed: ${e.stderr}`];
         }
