@@ -61,9 +61,9 @@ bool HasRingTail(std::string_view path) {
     return path.size() >= kTailLength && path[path.size() - 7] == '_';
 }
 
-// Whether path's name is stem (folder and mask) followed by "_NN_II.ext".
+// Whether path's name is stem (folder and mask) followed by "_NN_II.ext", compared as the system compares names.
 bool InSetOf(std::string_view path, std::string_view stem) {
-    return HasRingTail(path) && AllButLast(path, kTailLength) == stem;
+    return HasRingTail(path) && SameFileName(AllButLast(path, kTailLength), stem);
 }
 
 std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::string_view stem, std::int32_t base,

@@ -9,7 +9,10 @@ export WINEDEBUG=-all
 export WINEPREFIX="$PWD/build/windows/wine"
 
 echo "== windows build" >&2
-cmake --preset windows -DTONVALE_WERROR=ON >/dev/null
+# The host's debug build, when there is one, is the one the Windows build's outputs are compared with.
+host_build=${TONVALE_HOST_BUILD:-$PWD/build/debug}
+[ -x "$host_build/cli/tonvale" ] || host_build=
+cmake --preset windows -DTONVALE_WERROR=ON -DTONVALE_HOST_BUILD="$host_build" >/dev/null
 cmake --build build/windows -j "$jobs"
 
 echo "== windows tests (Wine)" >&2

@@ -8,6 +8,7 @@
 #include "cli/cli_ui.h"
 #include "cli/run_cli.h"
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "tests/cli/run_tonvale.h"
 #include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
@@ -207,6 +208,18 @@ TEST(CliExtract, SavesTheRowsOfTheGivenNumbers) {
     EXPECT_EQ(files, (std::vector<std::string>{"C65_00_21.srt", "C65_0B_23.mid"}));
     EXPECT_EQ(ReadFileBytes(dir / "out" / "C65_0B_23.mid").size(), 50u);
     EXPECT_NE(run.out.find("extracting to " + (dir / "out").string()), std::string::npos);
+}
+
+TEST(CliExtract, NamesOutsideAsciiPassThroughTheCommandLine) {
+    const TempDir dir;
+    const std::filesystem::path folder = dir.Path() / ToPath("Мелодии €");
+    std::filesystem::create_directory(folder);
+    SmallRit(folder / "C65.bin");
+    const std::string out = ToText(folder / "out");
+    const TonvaleRun run = RunTonvale({"extract", ToText(folder / "C65.bin"), "--to", out, "--rit-min", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("extracting to " + out), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFileBytes(folder / "out" / "C65_01_22.wav").size(), 100u);
 }
 
 TEST(CliExtract, ANumberThatNoRowShowsExtractsNothing) {

@@ -109,6 +109,14 @@ TEST_F(CollectRingsTest, TakesOnlyRingFilesOfTheChosenMask) {
               (std::vector<std::string>{"Reading rings...", "Searching dupes...", "Duplicate rings: 0 (0 b)", "---"}));
 }
 
+TEST_F(CollectRingsTest, TheMaskIsComparedAsTheFileSystemComparesNames) {
+    RingSet("C65").Ring(0x00, 0x01, "srt", 30).File("c65_01_02.srt", RingBytes(20, 1)).WriteTo(dir.Path());
+    Collect("C65_00_01.srt");
+    std::vector<Collected> expected = {{"C65_00_01.srt", 0x00, 0x01, RingType::Srt, 30}};
+    if (testing::kNamesIgnoreCase) expected.push_back({"c65_01_02.srt", 0x01, 0x02, RingType::Srt, 20});
+    EXPECT_EQ(Rings(), expected);
+}
+
 TEST_F(CollectRingsTest, WavTypeFollowsTheBase) {
     RingSet().Ring(0x01, 0x01, "wav", 10).WriteTo(dir.Path());
     for (const auto& [base, type] :

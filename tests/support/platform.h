@@ -10,4 +10,12 @@ inline constexpr bool kMakesLinks =
     true;
 #endif
 
+// Whether the system takes file names without regard to case, as Windows does.
+inline constexpr bool kNamesIgnoreCase =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
 }  // namespace tonvale::testing
