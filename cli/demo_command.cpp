@@ -1,8 +1,8 @@
 #include <stdlib.h>
 
 #include <functional>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <system_error>
 
 #include "analysis/analyze.h"

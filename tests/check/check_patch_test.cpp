@@ -80,16 +80,16 @@ protected:
 };
 
 TEST_F(CheckPatchTest, APatchThatPackWroteIsSafeToFlash) {
-    const std::string folder = ToText(dir.Path());
+    const std::string folder = ToText(dir.Path()) + kSeparator;
     const CheckReport report = Check(true);
     EXPECT_TRUE(report.safe);
     EXPECT_EQ(report.lines,
               (Lines{
-                  "Image: " + folder + "/ff.bin (8000000 bytes)",
+                  "Image: " + folder + "ff.bin (8000000 bytes)",
                   "Patch: " + folder +
-                      "/checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 584 of "
+                      "checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 584 of "
                       "them changed",
-                  "Free blocks: " + folder + "/free.ini: the RIT at 100000 with 4 entries, 1 free block of 65536 bytes",
+                  "Free blocks: " + folder + "free.ini: the RIT at 100000 with 4 entries, 1 free block of 65536 bytes",
                   "ok: free.ini fits the image: its base, its RIT and every free block",
                   "ok: every line writes inside the image",
                   "ok: the image holds the old bytes of all 37 lines that carry them",
@@ -190,7 +190,7 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
 }
 
 TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
-    const std::string folder = ToText(dir.Path());
+    const std::string folder = ToText(dir.Path()) + kSeparator;
     const Lines packed = patch;
     struct Case {
         const char* name;
@@ -199,13 +199,13 @@ TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
     };
     for (const Case& c : std::vector<Case>{
              {"a line that is no data line", [this] { AddLine("hello"); },
-              folder + "/checked.vkp: line 53: 'hello' is not a data line"},
-             {"no free.ini", [this] { std::filesystem::remove(dir / "free.ini"); }, folder + "/free.ini: not found"},
+              folder + "checked.vkp: line 53: 'hello' is not a data line"},
+             {"no free.ini", [this] { std::filesystem::remove(dir / "free.ini"); }, folder + "free.ini: not found"},
              {"a free.ini without a RIT", [this] { WriteFreeIni("NUM:4\n300000-30FFFF\n"); },
-              folder + "/free.ini: names no RIT address"},
+              folder + "free.ini: names no RIT address"},
              {"a ring folder that holds two sets",
               [this] { testing::WriteFileBytes(rings / "X_00_01.srt", std::string(8, '\0')); },
-              folder + "/rings: holds the ring files of 2 sets (C65_NN_II, X_NN_II); name the folder of the packed "
+              folder + "rings: holds the ring files of 2 sets (C65_NN_II, X_NN_II); name the folder of the packed "
                        "set alone"},
          }) {
         SCOPED_TRACE(c.name);

@@ -165,6 +165,7 @@ TEST(SettingsTest, FailedSaveKeepsTheOldFile) {
 }
 #endif
 
+#ifndef _WIN32  // a Windows folder holds no FIFOs
 // What stands at the settings file's name is the program's to replace: a FIFO or a link planted there neither
 // blocks the save nor sends the settings elsewhere.
 TEST(SettingsTest, AFifoOrALinkAtTheFileIsReplacedAtSave) {
@@ -186,6 +187,7 @@ TEST(SettingsTest, AFifoOrALinkAtTheFileIsReplacedAtSave) {
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.ini"));
     EXPECT_EQ(ReadFileBytes(dir / "mine.txt"), "the user's own file");
 }
+#endif
 
 }  // namespace
 }  // namespace tonvale
