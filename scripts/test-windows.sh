@@ -19,6 +19,7 @@ echo "== windows tests (Wine)" >&2
 # The first program makes the prefix (half a minute on a new machine); then one Wine server serves the whole
 # run, so that each program starts at once instead of starting a server of its own.
 cmake/wine-run build/windows/cli/tonvale.exe --version
+wineserver -w  # the first program's server lingers a few seconds; the run's own one starts after it
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --preset windows -j "$jobs"
