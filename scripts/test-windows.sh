@@ -16,10 +16,12 @@ cmake --preset windows -DTONVALE_WERROR=ON -DTONVALE_HOST_BUILD="$host_build" >/
 cmake --build build/windows -j "$jobs"
 
 echo "== windows tests (Wine)" >&2
-# The first program makes the prefix (half a minute on a new machine); then one Wine server serves the whole
-# run, so that each program starts at once instead of starting a server of its own.
-cmake/wine-run build/windows/cli/tonvale.exe --version
-wineserver -w  # the first program's server lingers a few seconds; the run's own one starts after it
+# One Wine server serves the whole run, so that each program starts at once instead of starting a server of its
+# own. It is started first: the first program then makes the prefix (half a minute on a new machine) and starts
+# Wine's own services with their output on /dev/null, where they stay for the run; services started under a test
+# would hold its output open, and the test would wait for them until its timeout.
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+cmake/wine-run build/windows/cli/tonvale.exe --version </dev/null >/dev/null 2>&1
 ctest --preset windows -j "$jobs"
