@@ -16,10 +16,6 @@
 namespace tonvale {
 namespace {
 
-std::string_view TextOf(const Image& file) {
-    return {reinterpret_cast<const char*>(file.Bytes().data()), file.Bytes().size()};
-}
-
 Finding FitFinding(const CheckSubject& s) {
     if (const auto why = ImageMismatch(s.freeIni.values, s.freeIni.blocks, s.image.Size()))
         return {"free.ini does not fit the image: " + *why, {}, "free.ini was made for another image"};
@@ -136,10 +132,10 @@ CheckReport CheckPatch(const CheckSubject& s) {
 
 CheckReport CheckPatchFiles(const CheckFiles& files) {
     const Image image = Image::Load(ToPath(files.image));
-    const Image patchFile = Image::Load(ToPath(files.patch));
+    const std::string patchText = ReadPatchFile(ToPath(files.patch));
     std::vector<PatchLine> patch;
     try {
-        patch = ReadPatch(TextOf(patchFile));
+        patch = ReadPatch(patchText);
     } catch (const PatchError& e) {
         throw IoError(files.patch, e.what());
     }

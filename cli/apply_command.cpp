@@ -21,11 +21,9 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     RefuseOutputsOverInputs({outPath}, {patchPath});
 
     const Image image = Image::Load(ToPath(imagePath));
-    const Image patch = Image::Load(ToPath(patchPath));
-    const std::span<const std::uint8_t> patchBytes = patch.Bytes();
+    const std::string text = ReadPatchFile(ToPath(patchPath));
     PatchedImage patched;
     try {
-        const std::string_view text(reinterpret_cast<const char*>(patchBytes.data()), patchBytes.size());
         patched = args.undo ? UndoPatch(image.Bytes(), text) : ApplyPatch(image.Bytes(), text);
     } catch (const PatchError& e) {
         throw IoError(patchPath, e.what());

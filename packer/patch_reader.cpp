@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "core/escaped_text.h"
+#include "core/file_io.h"
 #include "core/number_text.h"
 
 namespace tonvale {
 namespace {
 
 constexpr std::size_t kMaxAddressDigits = 8;
+constexpr std::int64_t kMaxPatchFileSize = std::int64_t{1} << 30;  // as large as the largest image
 
 // A line where its bytes were written, to name it when a later line contradicts it.
 struct Written {
@@ -104,6 +106,10 @@ PatchedImage WithoutFaults(PatchedImage patched) {
 
 PatchError::PatchError(int line, const std::string& why)
     : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line) {}
+
+std::string ReadPatchFile(const std::filesystem::path& path) {
+    return ReadFileText(path, kMaxPatchFileSize);
+}
 
 std::vector<PatchLine> ReadPatch(std::string_view patch) {
     std::vector<PatchLine> lines;

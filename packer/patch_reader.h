@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,9 @@ struct PatchLine {
     std::vector<std::uint8_t> oldBytes;  // empty when the line carries only new bytes
     std::vector<std::uint8_t> newBytes;
 };
+
+// The whole text of a patch file, read to its end (at most 1 GiB); IoError naming the file when it cannot be read.
+[[nodiscard]] std::string ReadPatchFile(const std::filesystem::path& path);
 
 // The data lines of a patch text. Lines end with LF or CR LF; text after ";" or "//" is a comment; blank lines
 // and "#pragma" lines are skipped. Throws PatchError for the first other line that is not a data line, or has

@@ -396,6 +396,25 @@ const Case kCases[] = {
      2,
      "tonvale: @/free.ini: Input/output error\n",
      ""},
+    {"a patch that fails when read, applied",
+     [](const fs::path& d) {
+         WithImage(d);
+         fs::create_symlink("/proc/self/mem", d / "p.vkp");
+     },
+     {"apply", "ff.bin", "p.vkp", "-o", "out.bin"},
+     2,
+     "tonvale: @/p.vkp: Input/output error\n",
+     ""},
+    {"a patch that fails when read, checked",
+     [](const fs::path& d) {
+         WithRingSet(d);
+         WithImage(d);
+         fs::create_symlink("/proc/self/mem", d / "p.vkp");
+     },
+     {"check", "ff.bin", "p.vkp"},
+     2,
+     "tonvale: @/p.vkp: Input/output error\n",
+     ""},
 
     // Messages that say what failed.
     {"an option that is no number",
