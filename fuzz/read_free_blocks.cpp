@@ -77,10 +77,12 @@ void ReadFreeBlocks(Input input) {
     startUp.WorkDir = ToText(work);
     RunToErrors([&] { StartUpBlocks(startUp); });
 
-    // The packing run reads the file again, merges the blocks, splits them at pages and places the rings.
+    // The packing run reads the file again, merges the blocks, splits them at pages and places the rings. Filling
+    // the free space stays off: it writes every free byte of blocks as large as the image into the patch.
     Session session;
     session.WorkDir = ToText(work);
     session.options.AskExit = false;
+    session.options.LogDup = true;
     FixedUi ui(ToText(RingFile()));
     const CommandFiles inputs;
     RunToErrors([&] {
