@@ -4,19 +4,20 @@
 #include "fuzz/drivers.h"
 #include "fuzz/fixed_ui.h"
 #include "fuzz/image_recipe.h"
+#include "fuzz/kept_file.h"
 #include "fuzz/outcomes.h"
 #include "fuzz/scratch.h"
 
 namespace tonvale::fuzz {
 
 void AnalyzeImage(Input input) {
+    static KeptFile image(ScratchDir() / "image.bin");
     const ImageRecipe recipe = DecodeRecipe(input);
-    const std::filesystem::path path = ScratchDir() / "image.bin";
-    WriteBytes(path, ImageOf(recipe));
+    image.Hold(ImageOf(recipe, image.TakeSpare()));
 
     Session session;
     session.options = OptionsOf(recipe);
-    FixedUi ui(ToText(path));
+    FixedUi ui(ToText(image.Path()));
     const CommandFiles inputs;
     RunToErrors([&] { (void)Analyze(session, ui); });
 }

@@ -71,8 +71,11 @@ std::string AnalysisLog(const std::vector<std::uint8_t>& image, const Options& o
 
 void AnalysisSeeds(const std::vector<std::uint8_t>& small, const ffgen::PlacedRit& rit,
                    const ffgen::PresetImage& realistic, SeedList seeds) {
+    // The window's own default of 100 rings: with 0 the search would probe every few bytes of the image, which
+    // makes the seed slow to run, and the fuzzer finds small counts by itself.
     ImageRecipe blank;
     blank.optionBits = kDefaultOptions;
+    blank.minRingsText = MinRingsCode(100);
     seeds.Write(EncodeRecipe(blank));
 
     for (const std::uint8_t options : {kDefaultOptions, kEveryOption}) {

@@ -71,9 +71,9 @@ std::int64_t ImageSizeOf(const ImageRecipe& recipe) {
     return kSmallestImage + recipe.sizeAbove % kSizeSpan;
 }
 
-std::vector<std::uint8_t> ImageOf(const ImageRecipe& recipe) {
+std::vector<std::uint8_t> ImageOf(const ImageRecipe& recipe, std::vector<std::uint8_t> room) {
     const std::int64_t size = ImageSizeOf(recipe);
-    ffgen::ImageBuilder image(size, (recipe.imageBits & image_bit::kZeroFill) != 0 ? 0x00 : 0xFF);
+    ffgen::ImageBuilder image(std::move(room), size, (recipe.imageBits & image_bit::kZeroFill) != 0 ? 0x00 : 0xFF);
     if ((recipe.imageBits & image_bit::kNoSignature) == 0) image.Signature();
     const std::int64_t offset = recipe.windowOffset % size;
     const auto count = static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(recipe.window), size - offset));

@@ -46,6 +46,7 @@ inline constexpr std::uint8_t kNoSignature = 1 << 1;
 
 [[nodiscard]] Options OptionsOf(const ImageRecipe& recipe);
 [[nodiscard]] std::int64_t ImageSizeOf(const ImageRecipe& recipe);
-[[nodiscard]] std::vector<std::uint8_t> ImageOf(const ImageRecipe& recipe);
+// The image, built in room's memory.
+[[nodiscard]] std::vector<std::uint8_t> ImageOf(const ImageRecipe& recipe, std::vector<std::uint8_t> room = {});
 
 }  // namespace tonvale::fuzz

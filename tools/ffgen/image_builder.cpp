@@ -53,6 +53,11 @@ std::vector<Ring> EmptySlots(std::int32_t count) {
 
 ImageBuilder::ImageBuilder(std::int64_t size, std::uint8_t fill) : bytes_(static_cast<std::size_t>(size), fill) {}
 
+ImageBuilder::ImageBuilder(std::vector<std::uint8_t> room, std::int64_t size, std::uint8_t fill)
+    : bytes_(std::move(room)) {
+    bytes_.assign(static_cast<std::size_t>(size), fill);
+}
+
 std::uint8_t* ImageBuilder::Place(std::int64_t offset, std::int64_t count) {
     if (offset < 0 || count < 0 || offset + count > Size())
         throw std::out_of_range("ffgen: " + std::to_string(count) + " bytes at " + std::to_string(offset) +

@@ -59,6 +59,8 @@ struct PlacedRit {
 class ImageBuilder {
 public:
     explicit ImageBuilder(std::int64_t size = 8'000'000, std::uint8_t fill = 0xFF);
+    // The same in room's memory: a caller that builds image after image hands the last one's bytes back.
+    ImageBuilder(std::vector<std::uint8_t> room, std::int64_t size, std::uint8_t fill);
 
     ImageBuilder& Fill(std::uint8_t value);
     // "SIEMENS" at the signature place of a chunk, and the model bytes 16 bytes in front of it.
