@@ -61,8 +61,13 @@ const CLI::Validator& NotEmpty() {
     return check;
 }
 
+// A folder that exists; an empty path is named as such rather than as a folder that does not exist.
 const CLI::Validator& ExistingDir() {
-    static const CLI::Validator check = CLI::ExistingDirectory.description("");
+    static const CLI::Validator check(
+        [](std::string& text) {
+            return text.empty() ? std::string("an empty path names no folder") : CLI::ExistingDirectory(text);
+        },
+        "");
     return check;
 }
 

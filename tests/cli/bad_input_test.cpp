@@ -225,6 +225,12 @@ const Case kCases[] = {
      2,
      "tonvale: usage: --save-log: an empty path names no file\nRun 'tonvale --help' for more information.\n",
      ""},
+    {"an empty work folder path",
+     WithRingSet,
+     {"pack", "rings/ff_00_0C.mid", "--workdir", ""},
+     2,
+     "tonvale: usage: --workdir: an empty path names no folder\nRun 'tonvale --help' for more information.\n",
+     ""},
 
     // Names the program makes in a folder: a link planted there, at the result or where a fixed temporary name
     // would be, is never written through; a FIFO there is replaced, not written into.
