@@ -1,0 +1,64 @@
+// The error boundary that both front ends run commands and start-up steps through: whatever a command throws
+// becomes one message for the front end, and the session keeps what the command had done.
+#include "core/command.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ios>
+#include <new>
+
+#include "core/errors.h"
+#include "tests/support/scripted_ui.h"
+
+namespace tonvale {
+namespace {
+
+struct Thrown {
+    const char* name;
+    std::function<void()> failure;
+    std::string message;  // what the front end is shown
+    bool whole = true;    // false: the message begins with it
+};
+
+const Thrown kThrown[] = {
+    {"a file that failed", [] { throw IoError("ff.bin", "Input/output error"); }, "ff.bin: Input/output error"},
+    {"an option's text", [] { throw ConvertError(ConvertError("abc"), "MinNumRing"); },
+     "the \"Search for RITs with more than\" box: 'abc' is not a valid integer value"},
+    {"too little memory", [] { throw std::bad_alloc(); }, "not enough memory to go on; the command was ended"},
+    {"a stream's read error", [] { throw std::ios_base::failure("basic_filebuf::underflow error reading the file"); },
+     "input/output error: basic_filebuf::underflow error reading the file",
+     false},  // the library adds its error category's words
+    {"anything else", [] { throw 42; }, "an unknown error ended the command"},
+    {"a line break and a terminal control in a name", [] { throw IoError("a\n\x1B[2Jb", "No such file or directory"); },
+     "a\\x0A\\x1B[2Jb: No such file or directory"},
+};
+
+TEST(ErrorBoundaryTest, EveryFailureBecomesOneMessageAndTheLogSoFarStays) {
+    for (const Thrown& t : kThrown) {
+        SCOPED_TRACE(t.name);
+        testing::ScriptedUi ui;
+        Session session;
+        session.menu.analyze = false;
+        const Outcome outcome = RunCommand(session, ui, [&](Session& s, Ui&) {
+            s.log.Add("the first step");
+            t.failure();
+            return Outcome::Done;
+        });
+        EXPECT_EQ(outcome, Outcome::Failed);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        if (t.whole)
+            EXPECT_EQ(ui.errors[0], t.message);
+        else
+            EXPECT_TRUE(ui.errors[0].starts_with(t.message)) << ui.errors[0];
+        EXPECT_EQ(session.log.Lines(), std::vector<std::string>{"the first step"});
+        EXPECT_TRUE(session.menu.analyze) << "the shell is back to idle";
+
+        testing::ScriptedUi stepUi;
+        EXPECT_FALSE(RunStep(stepUi, t.failure));
+        EXPECT_EQ(stepUi.errors, ui.errors);
+    }
+}
+
+}  // namespace
+}  // namespace tonvale
