@@ -290,18 +290,25 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Writes every piece that source gives; IoError naming the output when the system refuses one.
+void WriteFrom(HANDLE file, const std::string& name, const ByteSource& source) {
+    source([&](std::string_view piece) {
+        if (!WriteAll(file, piece)) throw IoError(name, LastReason());
+    });
+}
+
 // Writes at the end of what is there: a device, a pipe, or the file the program's own output goes to.
-void WriteInto(const fs::path& path, const std::string& name, std::string_view bytes) {
+void WriteInto(const fs::path& path, const std::string& name, const ByteSource& source) {
     const Handle file(CreateFileW(NativeName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
     if (!file) throw IoError(name, LastReason());
     if (GetFileType(file.Get()) == FILE_TYPE_DISK) SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_END);
-    if (!WriteAll(file.Get(), bytes)) throw IoError(name, LastReason());
+    WriteFrom(file.Get(), name, source);
 }
 
-void Replace(const fs::path& target, const std::string& name, std::string_view bytes) {
+void Replace(const fs::path& target, const std::string& name, const ByteSource& source) {
     TemporaryFile temporary(target, name);
-    if (!WriteAll(temporary.File(), bytes)) throw IoError(name, LastReason());
+    WriteFrom(temporary.File(), name, source);
     if (!temporary.Close()) throw IoError(name, LastReason());
     if (!MoveFileExW(temporary.Name().c_str(), NativeName(target).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
@@ -473,6 +480,29 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Writes every piece that source gives; IoError naming the output when the system refuses one.
+void WriteFrom(int fd, const std::string& name, const ByteSource& source) {
+    source([&](std::string_view piece) {
+        if (!WriteAll(fd, piece)) throw IoError(name, Reason(errno));
+    });
+}
+
+// Closes fd when the write through it ends, by an error included.
+class Closing {
+public:
+    explicit Closing(int fd) : fd_(fd) {}
+    ~Closing() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
+    // Closes now; false with errno set when the last of the data could not be stored.
+    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
 bool IsStandardStream(const struct stat& st) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat stream {};
@@ -481,48 +511,44 @@ bool IsStandardStream(const struct stat& st) {
     return false;
 }
 
-void WriteInto(const fs::path& path, const std::string& name, std::string_view bytes) {
+void WriteInto(const fs::path& path, const std::string& name, const ByteSource& source) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw IoError(name, Reason(errno));
-    const bool written = WriteAll(fd, bytes);
-    const int error = errno;
-    if (::close(fd) != 0 && written) throw IoError(name, Reason(errno));
-    if (!written) throw IoError(name, Reason(error));
+    Closing file(fd);
+    WriteFrom(fd, name, source);
+    if (!file.Close()) throw IoError(name, Reason(errno));
 }
 
 // A new file is written unnamed in its folder and given its name once it is whole: one entry is made in the folder
 // where a temporary file costs two (its own and the rename), and a process ended in any way, even by SIGKILL, leaves
 // nothing behind. False, with nothing in the folder, where the system or the file system offers no unnamed files or
 // the file cannot be named (the name taken meanwhile, no /proc); Replace then does the work and reports any failure.
-bool CreateNamedWhenWhole(const fs::path& target, const std::string& name, std::string_view bytes) {
+bool CreateNamedWhenWhole(const fs::path& target, const std::string& name, const ByteSource& source) {
 #ifdef O_TMPFILE
     HandleSignalsOnce();  // a file size limit fails the write instead of ending the process
     const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    if (!WriteAll(fd, bytes)) {
-        const int error = errno;
-        ::close(fd);
-        throw IoError(name, Reason(error));
-    }
+    Closing file(fd);
+    WriteFrom(fd, name, source);
     // The link through /proc needs no privilege, where linking the descriptor itself (AT_EMPTY_PATH) does.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     const bool named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    if (::close(fd) != 0 && named) {
+    if (!file.Close() && named) {
         const int error = errno;
         ::unlink(target.c_str());
         throw IoError(name, Reason(error));
     }
     return named;
 #else
-    (void)target, (void)name, (void)bytes;
+    (void)target, (void)name, (void)source;
     return false;
 #endif
 }
 
-void Replace(const fs::path& target, const std::string& name, std::string_view bytes, const struct stat* old) {
+void Replace(const fs::path& target, const std::string& name, const ByteSource& source, const struct stat* old) {
     TemporaryFile temporary(target, name);
     if (old != nullptr) (void)::fchmod(temporary.Fd(), old->st_mode & 07777);
-    if (!WriteAll(temporary.Fd(), bytes)) throw IoError(name, Reason(errno));
+    WriteFrom(temporary.Fd(), name, source);
     if (!temporary.Close()) throw IoError(name, Reason(errno));
     if (::rename(temporary.Path().c_str(), target.c_str()) != 0) throw IoError(name, Reason(errno));
     temporary.Keep();
@@ -649,13 +675,18 @@ bool IsAbsentInput(const fs::path& path) {
 }
 
 void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName outputName) {
+    WriteWholeFile(
+        path, [bytes](const PutBytes& put) { put(bytes); }, outputName);
+}
+
+void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName outputName) {
     const std::string name = ToText(path);
 #ifdef _WIN32
     if (outputName == OutputName::Made) {
         const DWORD attributes = GetFileAttributesW(NativeName(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
             (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            return Replace(path, name, bytes);
+            return Replace(path, name, source);
     }
     // What is there is looked at and closed again before it is replaced: an open file cannot be renamed over.
     std::optional<fs::path> target;
@@ -664,7 +695,7 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName out
         if (!existing) {
             const DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) throw IoError(name, Reason(error));
-            return Replace(path, name, bytes);
+            return Replace(path, name, source);
         }
         const auto key = KeyOf(existing.Get());
         if (key) RefuseInput(*key, name);
@@ -673,28 +704,28 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName out
         if (disk && GetFileInformationByHandle(existing.Get(), &info) &&
             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             throw IoError(name, "is a directory, not a file");
-        if (!disk || (key && IsStandardStream(*key))) return WriteInto(path, name, bytes);
+        if (!disk || (key && IsStandardStream(*key))) return WriteInto(path, name, source);
         // Through a link the file it leads to is replaced, in its own folder.
         const DWORD attributes = GetFileAttributesW(NativeName(path).c_str());
         if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) target = FinalPath(existing.Get());
     }
-    Replace(target.value_or(path), name, bytes);
+    Replace(target.value_or(path), name, source);
 #else
     struct stat st {};
     if (outputName == OutputName::Made && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
         !S_ISDIR(st.st_mode))
-        return Replace(path, name, bytes, nullptr);
+        return Replace(path, name, source, nullptr);
     if (::stat(path.c_str(), &st) == 0) {
         RefuseInput(KeyOf(st), name);
         if (S_ISDIR(st.st_mode)) throw IoError(name, KindOf(st.st_mode));
-        if (!S_ISREG(st.st_mode) || IsStandardStream(st)) return WriteInto(path, name, bytes);
+        if (!S_ISREG(st.st_mode) || IsStandardStream(st)) return WriteInto(path, name, source);
         std::error_code ec;
         const fs::path target = fs::canonical(path, ec);
-        return Replace(ec ? path : target, name, bytes, &st);
+        return Replace(ec ? path : target, name, source, &st);
     }
     if (errno != ENOENT) throw IoError(name, Reason(errno));
     const fs::path target = TargetOfLinks(path);
-    if (!CreateNamedWhenWhole(target, name, bytes)) Replace(target, name, bytes, nullptr);
+    if (!CreateNamedWhenWhole(target, name, source)) Replace(target, name, source, nullptr);
 #endif
 }
 

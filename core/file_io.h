@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,13 @@ enum class OutputName {
 // standard output is written into, never replaced, when the user gave the name. Refused when path is an input of
 // the running command (see CommandFiles).
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, OutputName name = OutputName::Given);
+
+// An output given piece by piece, so that a large one is never whole in memory: a source hands every piece of the
+// content to put, in order. It may be asked more than once, and gives the whole content each time; what it throws
+// ends the write as a failed write does.
+using PutBytes = std::function<void(std::string_view piece)>;
+using ByteSource = std::function<void(const PutBytes& put)>;
+void WriteWholeFile(const std::filesystem::path& path, const ByteSource& source, OutputName name = OutputName::Given);
 
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

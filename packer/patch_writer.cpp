@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "core/escaped_text.h"
@@ -28,32 +29,9 @@ constexpr std::array<char, 512> kHexPairs = [] {
     return pairs;
 }();
 
-void AppendLine(std::string& out, std::string_view line) {
-    out += line;
-    out += kEol;
-}
-
-void AppendPadded(std::string& out, std::string line) {
-    if (line.size() < kBannerWidth) line.resize(kBannerWidth, ' ');
-    AppendLine(out, line);
-}
-
-// The digits of an address: upper-case hex, at least six.
-std::size_t AddressDigits(std::int64_t address) {
-    std::size_t digits = 6;
-    for (auto bits = static_cast<std::uint32_t>(address) >> 24; bits != 0; bits >>= 4) ++digits;
-    return digits;
-}
-
-// The size of the data lines of count bytes from address on; with old bytes each line carries its bytes twice.
-std::size_t DataLinesSize(std::int64_t address, std::size_t count, bool withOld) {
-    std::size_t size = 0;
-    for (std::size_t at = 0; at < count; at += kBytesPerLine, address += kBytesPerLine) {
-        const std::size_t digits = 2 * std::min(kBytesPerLine, count - at);
-        size += AddressDigits(address) + 2 + digits + (withOld ? digits + 1 : 0) + kEol.size();
-    }
-    return size;
-}
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+// The widest data line: an address of eight digits, ": ", old and new bytes with a space between, the line end.
+constexpr std::size_t kWidestLine = 8 + 2 + 4 * kBytesPerLine + 1 + kEol.size();
 
 char* Put(char* out, std::string_view text) {
     return std::copy(text.begin(), text.end(), out);
@@ -67,27 +45,106 @@ char* PutHex(char* out, std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-// Appends the data lines of bytes, the first at address. With an image, each line carries the image's bytes at its
-// addresses as old bytes in front of the new ones. Each line is formatted in place and then appended, so the text
-// is written once, with no fill before it.
-void AppendDataLines(std::string& out, std::int64_t address, std::span<const std::uint8_t> bytes,
-                     std::span<const std::uint8_t> image) {
+// The patch's text, formatted into a buffer of its own that is handed on whenever it fills: a patch with megabytes
+// of data lines is never whole in memory, and each line is formatted where it goes.
+class PatchOut {
+public:
+    explicit PatchOut(const PutBytes& put) : put_(put), buffer_(new char[kChunk]) {}
+    PatchOut(const PatchOut&) = delete;
+    PatchOut& operator=(const PatchOut&) = delete;
+
+    void Text(std::string_view text) {
+        if (text.size() > kChunk) {
+            Flush();
+            put_(text);
+        } else {
+            Commit(Put(Room(text.size()), text));
+        }
+    }
+    void Line(std::string_view line) {
+        Text(line);
+        Text(kEol);
+    }
+    void Padded(std::string line) {
+        if (line.size() < kBannerWidth) line.resize(kBannerWidth, ' ');
+        Line(line);
+    }
+
+    // Room for count bytes (at most kChunk) at the end of the text; Commit says where what was put there ends.
+    char* Room(std::size_t count) {
+        if (used_ + count > kChunk) Flush();
+        return buffer_.get() + used_;
+    }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
+    void Flush() {
+        if (used_ > 0) put_(std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    const PutBytes& put_;
+    std::unique_ptr<char[]> buffer_;  // not filled first: every byte handed on was formatted
+    std::size_t used_ = 0;
+};
+
+// The digits of an address: upper-case hex, at least six.
+std::size_t AddressDigits(std::int64_t address) {
+    std::size_t digits = 6;
+    for (auto bits = static_cast<std::uint32_t>(address) >> 24; bits != 0; bits >>= 4) ++digits;
+    return digits;
+}
+
+void RefuseOutsideImage(std::int64_t address, std::span<const std::uint8_t> bytes,
+                        std::span<const std::uint8_t> image) {
     if (!image.empty() && (address < 0 || address + std::ssize(bytes) > std::ssize(image)))
         throw std::out_of_range("patch bytes from " + Hex6(address) + " on lie outside the image");
-    std::array<char, 8 + 2 + 4 * kBytesPerLine + 1 + kEol.size()> line;  // the widest address, old and new bytes
+}
+
+// The data lines of bytes, the first at address. With an image, each line carries the image's bytes at its
+// addresses as old bytes in front of the new ones.
+void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint8_t> bytes,
+                  std::span<const std::uint8_t> image) {
     for (std::size_t at = 0; at < bytes.size(); at += kBytesPerLine, address += kBytesPerLine) {
+        char* const line = out.Room(kWidestLine);
         const std::size_t digits = AddressDigits(address);
         auto bits = static_cast<std::uint32_t>(address);
         for (std::size_t k = digits; k-- > 0; bits >>= 4) line[k] = kDigits[bits & 0xF];
-        char* end = Put(line.data() + digits, ": ");
+        char* end = Put(line + digits, ": ");
         const std::size_t count = std::min(kBytesPerLine, bytes.size() - at);
         if (!image.empty()) {
             end = PutHex(end, image.subspan(static_cast<std::size_t>(address), count));
             *end++ = ' ';
         }
-        end = Put(PutHex(end, bytes.subspan(at, count)), kEol);
-        out.append(line.data(), end);
+        out.Commit(Put(PutHex(end, bytes.subspan(at, count)), kEol));
     }
+}
+
+// Hands the whole text of the patch to put (see PatchText).
+void PutPatch(const PutBytes& put, std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
+              const std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
+    RefuseOutsideImage(RIT, newRit, image);
+    for (const blo& block : blocks) RefuseOutsideImage(block.start, block.data, image);
+
+    PatchOut out(put);
+    out.Line("; ______________________________________");
+    out.Line(";            Generated by:              ");
+    out.Padded(";  T O N V A L E");
+    out.Line(";  ===============----===============   ");
+    out.Padded(";      [" + std::string(kMakerUrl) + "]");
+    out.Line("; ______________________________________");
+    out.Line(";Path to rings was:");
+    out.Text(";");
+    out.Line(EscapeControls(ringDir));  // a line break in a folder name must not end the comment
+    out.Line(";If you want to UNDO patch - remark next");
+    out.Line(";line and save \"_REPAIR\" :");
+    out.Line("#pragma disable warn_no_old_on_apply");
+    out.Line("; RIT   .______________ ._______________");
+    PutDataLines(out, RIT, newRit, image);
+    out.Text("\r\n;_Rings Blocks_________ ._______________\r\n\r\n");
+    for (const blo& block : blocks) PutDataLines(out, block.start, block.data, image);
+    out.Text("#pragma enable warn_no_old_on_apply\r\n");
+    out.Flush();
 }
 
 std::size_t LineCount(std::size_t bytes) {
@@ -104,38 +161,16 @@ void FillFreeSpace(std::vector<blo>& blocks) {
 
 std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
                       const std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
-    std::string out;
-    AppendLine(out, "; ______________________________________");
-    AppendLine(out, ";            Generated by:              ");
-    AppendPadded(out, ";  T O N V A L E");
-    AppendLine(out, ";  ===============----===============   ");
-    AppendPadded(out, ";      [" + std::string(kMakerUrl) + "]");
-    AppendLine(out, "; ______________________________________");
-    AppendLine(out, ";Path to rings was:");
-    out += ';';
-    AppendLine(out, EscapeControls(ringDir));  // a line break in a folder name must not end the comment
-    AppendLine(out, ";If you want to UNDO patch - remark next");
-    AppendLine(out, ";line and save \"_REPAIR\" :");
-    AppendLine(out, "#pragma disable warn_no_old_on_apply");
-    AppendLine(out, "; RIT   .______________ ._______________");
-
-    // The data lines make nearly all of the text: room for it is made once.
-    constexpr std::string_view kBlocksBanner = "\r\n;_Rings Blocks_________ ._______________\r\n\r\n";
-    constexpr std::string_view kClosing = "#pragma enable warn_no_old_on_apply\r\n";
-    const bool withOld = !image.empty();
-    std::size_t size = DataLinesSize(RIT, newRit.size(), withOld) + kBlocksBanner.size() + kClosing.size();
-    for (const blo& block : blocks) size += DataLinesSize(block.start, block.data.size(), withOld);
-    out.reserve(out.size() + size);
-    AppendDataLines(out, RIT, newRit, image);
-    out += kBlocksBanner;
-    for (const blo& block : blocks) AppendDataLines(out, block.start, block.data, image);
-    out += kClosing;
-    return out;
+    std::string text;
+    PutPatch([&text](std::string_view piece) { text += piece; }, ringDir, RIT, newRit, blocks, image);
+    return text;
 }
 
 void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
                 std::span<const std::uint8_t> newRit, std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
-    WriteWholeFile(ToPath(path), PatchText(ringDir, RIT, newRit, blocks, image), OutputName::Made);
+    WriteWholeFile(
+        ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, image); },
+        OutputName::Made);
     for (blo& block : blocks) {
         block.start += static_cast<std::int32_t>(LineCount(block.data.size()) * kBytesPerLine);
         block.data.clear();

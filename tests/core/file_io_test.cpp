@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "core/errors.h"
@@ -100,12 +101,24 @@ TEST(FileIoTest, AWriteFailingMidwayKeepsTheOldFileWholeAndLeavesNoTemporary) {
         EXPECT_EQ(WriteError(dir / "new.txt", std::string(200, 'n')), ToText(dir / "new.txt") + ": File too large");
     }
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
+
+    // A source that fails after its first pieces ends the write the same way, for an old file and a new one.
+    const ByteSource failing = [](const PutBytes& put) {
+        put("first ");
+        throw std::runtime_error("no more");
+    };
+    for (const char* name : {"out.txt", "new.txt"})
+        EXPECT_THROW(WriteWholeFile(dir / name, failing), std::runtime_error);
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), old);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.txt"});
 }
 
-TEST(FileIoTest, ANewFileGetsItsBytesAndTheModeTheUmaskLeaves) {
+TEST(FileIoTest, ANewFileGetsEveryPieceAndTheModeTheUmaskLeaves) {
     TempDir dir;
     const mode_t mask = ::umask(027);
-    WriteWholeFile(dir / "new.txt", "fresh");
+    WriteWholeFile(dir / "new.txt", [](const PutBytes& put) {
+        for (const std::string_view piece : {"fr", "", "esh"}) put(piece);
+    });
     ::umask(mask);
     EXPECT_EQ(ReadFileBytes(dir / "new.txt"), "fresh");
     struct stat st {};
