@@ -407,6 +407,17 @@ void HandleSignalsOnce() {
     (void)installed;
 }
 
+// ".NAME.RANDOM.tmp": hidden, and told apart from the target and from other writers' temporaries. Built by
+// appending, as GCC 12 warns falsely (-Wrestrict) on a chain that starts with a literal in a release build.
+std::string TemporaryName(const fs::path& target) {
+    std::string name = ".";
+    name += ToText(target.filename());
+    name += '.';
+    name += RandomTail();
+    name += ".tmp";
+    return name;
+}
+
 // A temporary file beside a target, created new (never through a link) and removed unless it was renamed.
 class TemporaryFile {
 public:
@@ -414,7 +425,7 @@ public:
         HandleSignalsOnce();
         const fs::path folder = FolderOf(target);
         for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-            path_ = folder / ("." + ToText(target.filename()) + "." + RandomTail() + ".tmp");
+            path_ = folder / TemporaryName(target);
             slot_ = Register(path_.c_str());
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd_ >= 0) return;
