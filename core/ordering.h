@@ -30,10 +30,22 @@ void ExchangeSort(std::vector<T>& items, Less less) {
         if (k > 0 && less(items[byKey[k - 1]], items[byKey[k]])) ++rank;
         rankOf[byKey[k]] = rank;
     }
-    std::vector<T> ordered;
-    ordered.reserve(items.size());
-    for (const std::size_t index : ExchangeOrder(rankOf, rank + 1)) ordered.push_back(std::move(items[index]));
-    items = std::move(ordered);
+    byKey = {};
+    const std::vector<std::size_t> order = ExchangeOrder(rankOf, rank + 1);
+    rankOf = {};
+    // The items move into their places along the cycles of the order, so that the list is never held twice.
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (placed[start]) continue;
+        T first = std::move(items[start]);
+        std::size_t at = start;
+        for (; order[at] != start; at = order[at]) {
+            items[at] = std::move(items[order[at]]);
+            placed[at] = true;
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
+    }
 }
 
 }  // namespace tonvale
