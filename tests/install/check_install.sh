@@ -33,10 +33,15 @@ for size in 16 32 48 256; do
     [ "$(head -c 8 "$png" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "no PNG icon $png"
 done
 
+# A staged install (a package's tree) holds the type's definition only: the database is the target machine's.
+[ "$(ls "$usr/share/mime")" = packages ] || fail "a staged install wrote a file type database: $(ls "$usr/share/mime")"
 # The file type as a desktop sees it once the database is built from the installed definitions.
 XDG_DATA_DIRS="$usr/share" update-mime-database "$usr/share/mime"
 grep -qx 'text/x-vkp:\*\.vkp' "$usr/share/mime/globs" || fail "*.vkp is not a known file type"
 grep -qx 'text/x-vkp text/plain' "$usr/share/mime/subclasses" || fail "a .vkp file is not plain text to a desktop"
+# An install straight into a prefix builds that prefix's database itself, so the type is known at once.
+cmake --install "$build" --prefix "$root/direct" >/dev/null
+grep -qx 'text/x-vkp:\*\.vkp' "$root/direct/share/mime/globs" || fail "cmake --install left *.vkp unknown"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed tree complete"
