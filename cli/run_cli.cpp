@@ -13,7 +13,9 @@
 #endif
 
 #include "cli/commands.h"
+#include "cli/watched_output.h"
 #include "core/command.h"
+#include "core/file_io.h"
 
 namespace tonvale {
 namespace {
@@ -257,6 +259,8 @@ int Run(const std::vector<std::string>& args, const Console& console) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    FailWritesPastTheSizeLimit();
+    const WatchedOutput watched(out);
     const Console console{out, err, err.rdbuf() == std::cerr.rdbuf() && StderrIsTerminal()};
     // Commands report their own errors; this catches those that arise around them (paths, result files, the
     // apply command) and anything a command let through, which must not end the process without a message.
@@ -268,7 +272,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     // The log is the command's result: when it could not be written, the run did not succeed.
     if (!out.flush()) {
-        err << "tonvale: standard output: write failed\n";
+        err << "tonvale: standard output: " << watched.Reason() << '\n';
         return 2;
     }
     return code;

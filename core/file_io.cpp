@@ -399,9 +399,7 @@ void HandleSignalsOnce() {
             if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
                 std::signal(signal, RemoveTemporariesAndEnd);
         }
-        struct sigaction previous {};
-        if (::sigaction(SIGXFSZ, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
-            std::signal(SIGXFSZ, SIG_IGN);
+        FailWritesPastTheSizeLimit();
         return true;
     }();
     (void)installed;
@@ -737,6 +735,13 @@ void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName o
     if (errno != ENOENT) throw IoError(name, Reason(errno));
     const fs::path target = TargetOfLinks(path);
     if (!CreateNamedWhenWhole(target, name, source)) Replace(target, name, source, nullptr);
+#endif
+}
+
+void FailWritesPastTheSizeLimit() {
+#ifndef _WIN32
+    struct sigaction previous {};
+    if (::sigaction(SIGXFSZ, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

@@ -68,6 +68,10 @@ using PutBytes = std::function<void(std::string_view piece)>;
 using ByteSource = std::function<void(const PutBytes& put)>;
 void WriteWholeFile(const std::filesystem::path& path, const ByteSource& source, OutputName name = OutputName::Given);
 
+// Makes a write past the process's file size limit fail with "File too large" instead of ending the process.
+// The writes of this module see to it themselves; a front end calls it before it writes its standard output.
+void FailWritesPastTheSizeLimit();
+
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -460,6 +460,14 @@ const Case kCases[] = {
      kAnalysisEnd,
      {},
      {.fileSize = 4096}},
+    {"the log on a full disk",
+     WithImage,
+     {"analyze", "ff.bin"},
+     2,
+     "tonvale: standard output: File too large\n",
+     ";A40008-A40418 ;130",  // the log's first 100 bytes, as far as it fit
+     {},
+     {.fileSize = 100}},
     {"a NUL and binary bytes in a patch line",
      [](const fs::path& d) {
          WithImage(d);
