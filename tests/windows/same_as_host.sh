@@ -66,10 +66,16 @@ done
 pack_and_apply "$host" "$host" / "${set[0]}" "$host_tonvale"
 pack_and_apply "$windows" "$(windows_form "$windows")" '\' "${set[0]}" "$wine_run" "$windows_tonvale"
 
-# The Windows folder's paths, in every text file, in the host's form: the prefix, then the separators after it.
 export FROM TO
 FROM=$(windows_form "$windows") TO=$host
-for file in "$windows"/*.out "$windows"/*.table "$windows"/free.ini "$windows"/ring_package.vkp; do
+windows_texts=("$windows"/*.out "$windows"/*.table "$windows"/free.ini "$windows"/ring_package.vkp)
+# Every path the Windows build shows of its folder separates its parts with a backslash only.
+perl -ne 'if (m{\Q$ENV{FROM}\E[^\s;,"]*/}) { print STDERR "a / in a Windows path: $ARGV: $_"; $bad = 1 }
+    END { exit $bad }' "${windows_texts[@]}" || status=1
+[ "$(cat "${windows_texts[@]}" | grep -cF "$FROM")" -gt 0 ] || { echo "no Windows path in the outputs" >&2; status=1; }
+
+# The Windows folder's paths, in every text file, in the host's form: the prefix, then the separators after it.
+for file in "${windows_texts[@]}"; do
     perl -pi -e 's{\Q$ENV{FROM}\E((?:\\[^\\\s;,"]*)*)}{$ENV{TO} . ($1 =~ tr|\\|/|r)}ge' "$file"
 done
 
