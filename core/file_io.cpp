@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <memory>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -742,6 +743,37 @@ void FailWritesPastTheSizeLimit() {
 #ifndef _WIN32
     struct sigaction previous {};
     if (::sigaction(SIGXFSZ, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& visit) {
+#ifdef _WIN32
+    // The runtime's folder listing stops at the classic path limit; the system's own call takes the long form.
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = FindFirstFileExW(NativeName(ToPath(folder) / "*").c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // No entry at all (a drive's empty root) is an empty folder, a missing folder an error.
+        if (error == ERROR_FILE_NOT_FOUND &&
+            GetFileAttributesW(NativeName(ToPath(folder)).c_str()) != INVALID_FILE_ATTRIBUTES)
+            return;
+        throw IoError(folder, Reason(error));
+    }
+    const std::unique_ptr<void, decltype(&FindClose)> closing(find, FindClose);
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        visit(ToText(fs::path(name)), (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileW(find, &entry));
+    if (GetLastError() != ERROR_NO_MORE_FILES) throw IoError(folder, LastReason());
+#else
+    std::error_code ec;
+    for (fs::directory_iterator entry(ToPath(folder), ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::error_code typeError;
+        visit(ToText(entry->path().filename()), entry->is_directory(typeError));
+    }
+    if (ec) throw IoError(folder, ec.message());
 #endif
 }
 

@@ -72,6 +72,10 @@ void WriteWholeFile(const std::filesystem::path& path, const ByteSource& source,
 // The writes of this module see to it themselves; a front end calls it before it writes its standard output.
 void FailWritesPastTheSizeLimit();
 
+// Calls visit with the name of each entry of folder (a path, as text) and whether it is a folder, in the order the
+// system lists them. IoError naming folder when it cannot be listed. Long paths work on Windows too.
+void ForEachEntry(const std::string& folder, const std::function<void(const std::string& name, bool isFolder)>& visit);
+
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/file_io.h"
 #include "core/number_text.h"
 #include "core/ordering.h"
 #include "core/paths.h"
@@ -26,13 +27,10 @@ constexpr std::size_t kTailLength = 9;  // "NN_II.ext", behind the folder, the m
 // Subfolders are passed over.
 std::vector<std::string> ListFiles(const std::string& folder, const std::function<void()>& pump) {
     std::vector<std::string> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator entry(ToPath(folder), ec), end; !ec && entry != end; entry.increment(ec)) {
+    ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
         if (pump) pump();
-        std::error_code typeError;
-        if (!entry->is_directory(typeError)) files.push_back(folder + ToText(entry->path().filename()));
-    }
-    if (ec) throw IoError(folder, ec.message());
+        if (!isFolder) files.push_back(folder + name);
+    });
     return files;
 }
 

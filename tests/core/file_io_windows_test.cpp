@@ -84,6 +84,14 @@ TEST(FileIoTest, PathsLongerThanTheClassicLimitAreReadAndWritten) {
     WriteWholeFile(deep / "free.ini", "RIT:100000\r\n");
     WriteWholeFile(deep / "free.ini", "RIT:200000\r\n");
     EXPECT_EQ(ReadFileText(deep / "free.ini", 100), "RIT:200000\r\n");
+    // Listed whole, in the long form too: the folder holds its one subfolder, the file no temporary beside it.
+    std::vector<std::pair<std::string, bool>> entries;
+    const auto collect = [&](const std::string& name, bool isFolder) { entries.emplace_back(name, isFolder); };
+    ForEachEntry(ToText(deep.parent_path()), collect);
+    ForEachEntry(ToText(deep), collect);
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<std::string, bool>>{{ToText(deep.filename()), true}, {"free.ini", false}}));
+    EXPECT_THROW(ForEachEntry(ToText(deep / "none"), collect), IoError);
 }
 
 TEST(FileIoTest, AnInputOfTheRunningCommandIsNeverWrittenOver) {
