@@ -2,7 +2,8 @@
 # Times whole commands as a user runs them: each run a fresh process (hyperfine), beside the plain programs that do
 # the same input and output, then the scaling runs that vary one dimension at a time, and the peak memory of the
 # largest cases. Writes every table into build/bench/speed.md; with --readme it also replaces the README's speed
-# tables (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler and GNU time.
+# tables (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler and GNU time. Too slow
+# for the test run, which only builds the programs timed here.
 #   RUNS (default 20): timed runs of each main command; SCALE_RUNS (default 5): of each scaling case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,10 +16,13 @@ rm -rf "$work"
 mkdir -p "$work"
 
 cmake --preset release >/dev/null
-cmake --build build/release -j 6 --target tonvale ffgen >/dev/null
+cmake --build build/release -j 6 --target tonvale ffgen pack_baseline read_baseline >/dev/null
 tonvale=$PWD/build/release/cli/tonvale
 ffgen=$PWD/build/release/tools/ffgen/ffgen
-cc -O2 -o "$out/pack_baseline" bench/pack_baseline.c
+packBaseline=$PWD/build/release/bench/pack_baseline
+readBaseline=$PWD/build/release/bench/read_baseline
+machine="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores, Linux $(uname -r)"
+load=$(cut -d ' ' -f 1-3 /proc/loadavg)
 first() { echo "$1/$(ls "$1" | head -n 1)"; }
 
 echo "== inputs" >&2
@@ -29,6 +33,7 @@ mkdir -p "$work/pack"
 printf 'RIT:100000\r\nNUM:256\r\n200000-5FFFFF\r\n' >"$work/pack/free.ini"
 "$tonvale" pack "$(first "$work/set")" --workdir "$work/pack" --fill-free >/dev/null
 patchLines=$(grep -c '^[0-9A-F]*: ' "$work/pack/ring_package.vkp")
+ringCount=$(find "$work/rings" -type f | wc -l)
 
 # Scaling inputs: rings of one RIT, blocks of free.ini, pieces of the page split, ring files of a set.
 "$ffgen" "$work/tiny" --ring-set 256 --min 10 --max 40 --seed 2
@@ -47,6 +52,8 @@ for n in 1000 10000 100000 250000; do
     mkdir -p "$work/pieces_$n"
     "$ffgen" "$work/pieces_$n/free.ini" --free-ini 1 --order asc --size $((n * 48)) --gap 0 --mul 30
 done
+mkdir -p "$work/mul1"  # pages of one byte: as many pieces as bytes, which a packing run refuses to split
+printf 'RIT:100000\r\nNUM:256\r\nMUL:000001\r\n000000-FFFFFF\r\n' >"$work/mul1/free.ini"
 for n in 16 64 256; do
     "$ffgen" "$work/files_$n" --ring-set "$n" --seed 11
     mkdir -p "$work/files_${n}_pack"
@@ -57,6 +64,7 @@ echo "== main commands" >&2
 timed() { hyperfine -N --style basic --warmup 3 "$@"; }
 timed --runs "$runs" --export-markdown "$out/analyze.md" \
     -n "cat IMG > /dev/null" "cat $work/ff.bin" \
+    -n "C: read IMG into fresh memory" "$readBaseline $work/ff.bin" \
     -n "tonvale analyze IMG --all-rits --search-free --log-gaps" \
     "$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps"
 timed --runs "$runs" --export-markdown "$out/extract.md" --prepare "rm -rf $work/out" \
@@ -64,7 +72,7 @@ timed --runs "$runs" --export-markdown "$out/extract.md" --prepare "rm -rf $work
     -n "tonvale extract IMG --to OUT --all-rits" "$tonvale extract $work/ff.bin --to $work/out --all-rits"
 timed --runs "$runs" --export-markdown "$out/pack.md" \
     -n "C baseline: read the files, write the same lines" \
-    "$out/pack_baseline $work/set $work/baseline.vkp $patchLines" \
+    "$packBaseline $work/set $work/baseline.vkp $patchLines" \
     -n "tonvale pack RING --fill-free" "$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free"
 
 echo "== scaling" >&2
@@ -84,43 +92,50 @@ done
 scaled --export-markdown "$out/scale_files.md" "${files[@]}"
 
 echo "== peak memory" >&2
-peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n 1; }
-imageKiB=$(($(stat -c %s "$work/ff.bin") / 1024))
+# The peak resident set of a run in KiB; a run that ends in an error counts too.
+peak() { { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
 {
-    echo "| command | peak memory | beyond the 16 MiB image |"
-    echo "|:---|---:|---:|"
-    while IFS='|' read -r name command; do
+    echo "| command | peak memory | beyond its image | goal: image + 64 MiB |"
+    echo "|:---|---:|---:|:---|"
+    while IFS='|' read -r name image command; do
+        imageKiB=0
+        [[ -n $image ]] && imageKiB=$(($(stat -c %s "$image") / 1024))
         # shellcheck disable=SC2086
         kib=$(peak $command)
-        echo "| $name | $((kib / 1024)) MiB | $(((kib - imageKiB) / 1024)) MiB |"
+        beyond=$(((kib - imageKiB) / 1024))
+        echo "| $name | $((kib / 1024)) MiB | $beyond MiB | $( ((beyond <= 64)) && echo met || echo missed) |"
     done <<EOF
-analyze of the 16 MiB preset, every option|$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps
-analyze, 100000 rings in random order|$tonvale analyze $work/rings_100000_random.bin --all-rits
-extract of every ring of the preset|$tonvale extract $work/ff.bin --to $work/out --all-rits
-pack of 256 rings, --fill-free|$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free
-pack, 100000 blocks in random order|$tonvale pack $(first "$work/tiny") --workdir $work/blocks_100000_random
-pack, 250000 pieces|$tonvale pack $(first "$work/tiny") --workdir $work/pieces_250000
+analyze of the 16 MiB preset, every option|$work/ff.bin|$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps
+analyze, 100000 rings in random order|$work/rings_100000_random.bin|$tonvale analyze $work/rings_100000_random.bin --all-rits
+extract of every ring of the preset|$work/ff.bin|$tonvale extract $work/ff.bin --to $work/out --all-rits
+pack of 256 rings, --fill-free (no image)||$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free
+pack, 100000 blocks in random order (no image)||$tonvale pack $(first "$work/tiny") --workdir $work/blocks_100000_random
+pack, 250000 pieces (no image)||$tonvale pack $(first "$work/tiny") --workdir $work/pieces_250000
+pack, MUL:000001 and one block over 16 MiB (refused)||$tonvale pack $(first "$work/tiny") --workdir $work/mul1
 EOF
 } >"$out/memory.md"
 
-# The mean of a table's row (1: the baseline, 2: tonvale) and its unit, from hyperfine's markdown.
+# The mean of a table's row (counted from 1) and its unit, from hyperfine's markdown.
 mean() { awk -F'|' -v row="$2" '/^\| `/ && ++n == row { split($3, m, " "); print m[1] }' "$1"; }
 unit() { sed -n 's/.*Mean \[\([a-z]*\)\].*/\1/p' "$1"; }
+# A row of the summary: tonvale's row of a table beside one of its baselines, the ratio, and whether it meets goal.
 summary() {
-    local file=$1 what=$2 baseline=$3 goal=$4 base tool
-    base=$(mean "$file" 1)
-    tool=$(mean "$file" 2)
-    echo "| $what | $tool $(unit "$file") | $baseline: $base $(unit "$file") | $(awk -v t="$tool" -v b="$base" \
-        'BEGIN { printf "%.2fx", t / b }') | $goal |"
+    local file=$1 what=$2 baseline=$3 baseRow=$4 toolRow=$5 goal=$6 base tool
+    base=$(mean "$file" "$baseRow")
+    tool=$(mean "$file" "$toolRow")
+    echo "| $what | $tool $(unit "$file") | $baseline: $base $(unit "$file") | $(awk -v t="$tool" -v b="$base" -v g="$goal" \
+        'BEGIN { r = t / b; printf "%.2fx | %s", r, g == "" ? "" : sprintf("%.1fx, %s", g, r <= g ? "met" : "missed") }') |"
 }
 {
-    echo "Means of $runs runs (each a fresh process, after 3 warm-up runs) of the release build:"
+    echo "Made by \`RUNS=$runs SCALE_RUNS=$scaleRuns scripts/bench.sh --readme\` on $machine, load average"
+    echo "$load at the start. Means of $runs runs, each a fresh process, after 3 warm-up runs, of the release build:"
     echo
     echo "| command | Tonvale | baseline | ratio | goal |"
-    echo "|:---|---:|---:|---:|---:|"
-    summary "$out/analyze.md" "analyze of the 16 MiB preset, every option on" "\`cat IMG > /dev/null\`" "1.0x"
-    summary "$out/extract.md" "extract of its 420 rings" "\`cp -r\` of the ring files" "1.2x"
-    summary "$out/pack.md" "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" "1.0x"
+    echo "|:---|---:|---:|---:|:---|"
+    summary "$out/analyze.md" "analyze of the 16 MiB preset, every option on" "\`cat IMG > /dev/null\`" 1 3 1.0
+    summary "$out/analyze.md" "analyze of the 16 MiB preset, every option on" "C: read it into fresh memory" 2 3 ""
+    summary "$out/extract.md" "extract of its $ringCount rings" "\`cp -r\` of the ring files" 1 2 1.2
+    summary "$out/pack.md" "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" 1 2 1.0
     echo
     echo "Scaling, one dimension at a time (means of $scaleRuns runs; the times include the process's start and"
     echo "the reading and writing of its files):"
