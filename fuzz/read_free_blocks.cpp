@@ -50,11 +50,16 @@ std::int64_t End(const PatchLine& line) {
 // Two rings placed on the same bytes show as two lines of the patch that write one byte with different values.
 // In address order, a line's bytes that earlier lines wrote all lie in the earlier line that reaches furthest.
 void ExpectNoByteWrittenTwice(const fs::path& patch) {
-    std::vector<PatchLine> lines = ReadPatch(ReadFileText(patch, std::int64_t{1} << 30));
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const PatchLine& a, const PatchLine& b) { return a.address < b.address; });
+    const std::vector<PatchLine> lines = ReadPatch(ReadFileText(patch, std::int64_t{1} << 30));
+    // The lines are sorted by reference: moving thousands of lines with their bytes would cost more than the run.
+    std::vector<const PatchLine*> byAddress;
+    byAddress.reserve(lines.size());
+    for (const PatchLine& line : lines) byAddress.push_back(&line);
+    std::stable_sort(byAddress.begin(), byAddress.end(),
+                     [](const PatchLine* a, const PatchLine* b) { return a->address < b->address; });
     const PatchLine* reach = nullptr;
-    for (const PatchLine& line : lines) {
+    for (const PatchLine* each : byAddress) {
+        const PatchLine& line = *each;
         for (std::int64_t at = line.address; reach != nullptr && at < std::min(End(*reach), End(line)); ++at) {
             const std::uint8_t before = reach->newBytes[static_cast<std::size_t>(at - reach->address)];
             const std::uint8_t now = line.newBytes[static_cast<std::size_t>(at - line.address)];
