@@ -1,5 +1,6 @@
 #include "analysis/rit_search.h"
 
+#include <optional>
 #include <string>
 
 #include "analysis/identify_image.h"
@@ -52,8 +53,15 @@ public:
     }
 
 private:
-    // M is read anew at each use, so an edit made while the search pumps takes effect at once.
-    std::int64_t M() const { return MinRingCount(options_); }
+    // M is read anew at each use, so an edit made while the search pumps takes effect at once; its text is
+    // parsed again only when it changed.
+    std::int64_t M() {
+        if (!minCountText_ || *minCountText_ != options_.MinNumRing) {
+            minCount_ = MinRingCount(options_);
+            minCountText_ = options_.MinNumRing;
+        }
+        return minCount_;
+    }
 
     void Prefetch(std::int64_t at) const {
         if (at + kStepSpan > size_) return;
@@ -107,6 +115,8 @@ private:
     Ui& ui_;
     std::uint8_t previousId_ = kNoPreviousId;
     std::vector<RitRun> runs_;
+    std::optional<std::string> minCountText_;  // the text minCount_ was parsed from
+    std::int64_t minCount_ = 0;
 };
 
 }  // namespace

@@ -67,11 +67,9 @@ Image Image::Load(const std::filesystem::path& path) {
     return Image(std::move(bytes), static_cast<std::size_t>(size), ToText(path));
 }
 
-std::span<const std::uint8_t> Image::Slice(std::int64_t offset, std::int64_t count) const {
-    if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset)
-        throw IoError(name_, "read of " + std::to_string(count) + " bytes at offset " + Hex6(offset) +
-                                 " lies outside the file (" + std::to_string(Size()) + " bytes)");
-    return Bytes().subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
+void Image::RefuseSlice(std::int64_t offset, std::int64_t count) const {
+    throw IoError(name_, "read of " + std::to_string(count) + " bytes at offset " + Hex6(offset) +
+                             " lies outside the file (" + std::to_string(Size()) + " bytes)");
 }
 
 }  // namespace tonvale

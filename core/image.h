@@ -30,8 +30,12 @@ public:
     [[nodiscard]] const std::string& Name() const { return name_; }
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
 
-    // count bytes from offset; throws IoError unless all of them lie inside the file.
-    [[nodiscard]] std::span<const std::uint8_t> Slice(std::int64_t offset, std::int64_t count) const;
+    // count bytes from offset; throws IoError unless all of them lie inside the file. Inline: the searches take
+    // a slice at every probe.
+    [[nodiscard]] std::span<const std::uint8_t> Slice(std::int64_t offset, std::int64_t count) const {
+        if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset) RefuseSlice(offset, count);
+        return Bytes().subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
+    }
     [[nodiscard]] std::uint8_t At(std::int64_t offset) const { return Slice(offset, 1)[0]; }
 
 private:
@@ -43,6 +47,7 @@ private:
 
     // Room for size bytes, not zero-filled first: the file's bytes go straight in.
     static Buffer Allocate(std::size_t size);
+    [[noreturn]] void RefuseSlice(std::int64_t offset, std::int64_t count) const;
     Image(Buffer bytes, std::size_t size, std::string name);
 
     Buffer bytes_;

@@ -237,6 +237,18 @@ TEST_F(SearchRitsTest, MinimumIsReadAgainAfterEveryPump) {
     ui.onPump = [&] { session.options.MinNumRing = "oops"; };
     EXPECT_THROW((void)Search(ImageBuilder()), ConvertError);
     EXPECT_EQ(ui.pumps, 4);  // the first outer step's probes, then the stride reads the edited text
+
+    // A valid edit sets the next stride: 8 entries of 3 instead of 100.
+    std::vector<int> probes;
+    ui.onPump = [&] {
+        probes.push_back(session.progress.position);
+        session.options.MinNumRing = "3";
+    };
+    session.options.MinNumRing = "100";
+    EXPECT_TRUE(Search(ImageBuilder()).empty());
+    ASSERT_GE(probes.size(), 7u);
+    EXPECT_EQ(std::vector<int>(probes.begin() + 1, probes.begin() + 7),
+              (std::vector<int>{800, 810, 822, 836, 868, 878}));
 }
 
 }  // namespace
