@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -39,8 +40,8 @@ char* Put(char* out, std::string_view text) {
 
 char* PutHex(char* out, std::span<const std::uint8_t> bytes) {
     for (const std::uint8_t byte : bytes) {
-        *out++ = kHexPairs[2 * byte];
-        *out++ = kHexPairs[2 * byte + 1];
+        std::memcpy(out, &kHexPairs[2 * std::size_t{byte}], 2);
+        out += 2;
     }
     return out;
 }
@@ -109,7 +110,14 @@ void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint
         char* const line = out.Room(kWidestLine);
         const std::size_t digits = AddressDigits(address);
         auto bits = static_cast<std::uint32_t>(address);
-        for (std::size_t k = digits; k-- > 0; bits >>= 4) line[k] = kDigits[bits & 0xF];
+        if (digits == 6) {  // nearly every address: its three bytes as pairs of digits
+            const std::array<std::uint8_t, 3> bytes = {static_cast<std::uint8_t>(bits >> 16),
+                                                       static_cast<std::uint8_t>(bits >> 8),
+                                                       static_cast<std::uint8_t>(bits)};
+            PutHex(line, bytes);
+        } else {
+            for (std::size_t k = digits; k-- > 0; bits >>= 4) line[k] = kDigits[bits & 0xF];
+        }
         char* end = Put(line + digits, ": ");
         const std::size_t count = std::min(kBytesPerLine, bytes.size() - at);
         if (!image.empty()) {
