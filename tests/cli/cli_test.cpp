@@ -91,6 +91,21 @@ TEST(Cli, ADirectoryAsTheImageIsAnError) {
     EXPECT_EQ(run.err, "tonvale: " + dir.Path().string() + ": is a directory, not a file\n");
 }
 
+#ifdef _WIN32
+// The test holds the image open without sharing it, as another program (a flasher, an editor) may.
+TEST(Cli, AnImageHeldByAnotherProgramIsRefusedSayingSo) {
+    const TempDir dir;
+    WriteFileBytes(dir / "ff.bin", std::string(16, '\xFF'));
+    const HANDLE held = CreateFileW((dir / "ff.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const TonvaleRun run = RunTonvale({"analyze", "ff.bin"}, dir.Path());
+    CloseHandle(held);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tonvale: " + (dir / "ff.bin").string() +
+                           ": another program has it open and does not share it; close that program and try again\n");
+}
+#endif
+
 TEST(CliPaths, DropStepsAsTheSystemTakesThem) {
     const TempDir temp;
     const std::filesystem::path root = std::filesystem::canonical(temp.Path());
