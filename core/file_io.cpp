@@ -722,9 +722,17 @@ void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName o
     Replace(target.value_or(path), name, source);
 #else
     struct stat st {};
-    if (outputName == OutputName::Made && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-        !S_ISDIR(st.st_mode))
-        return Replace(path, name, source, nullptr);
+    // A new file is the common case of a name the program made (a ring extracted): nothing there, not even a link.
+    const auto create = [&](const fs::path& target) {
+        if (!CreateNamedWhenWhole(target, name, source)) Replace(target, name, source, nullptr);
+    };
+    if (outputName == OutputName::Made) {
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return create(path);
+        } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            return Replace(path, name, source, nullptr);
+        }
+    }
     if (::stat(path.c_str(), &st) == 0) {
         RefuseInput(KeyOf(st), name);
         if (S_ISDIR(st.st_mode)) throw IoError(name, KindOf(st.st_mode));
@@ -734,8 +742,7 @@ void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName o
         return Replace(ec ? path : target, name, source, &st);
     }
     if (errno != ENOENT) throw IoError(name, Reason(errno));
-    const fs::path target = TargetOfLinks(path);
-    if (!CreateNamedWhenWhole(target, name, source)) Replace(target, name, source, nullptr);
+    create(TargetOfLinks(path));
 #endif
 }
 
