@@ -1,5 +1,6 @@
 #include "packer/collect_rings.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -108,7 +109,12 @@ std::vector<std::string> RingStems(const std::string& folder) {
         if (HasRingTail(name) && TypeOf(name.substr(name.size() - 3), kDefaultPackerBase))
             stems.emplace(AllButLast(name, kTailLength));
     }
-    return {stems.begin(), stems.end()};
+    // Stems that name the same set to the system (differing in case, on Windows) are one set, as packing takes it.
+    std::vector<std::string> sets;
+    for (const std::string& stem : stems)
+        if (std::none_of(sets.begin(), sets.end(), [&](const std::string& set) { return SameFileName(set, stem); }))
+            sets.push_back(stem);
+    return sets;
 }
 
 CollectedRings CollectRingSet(const std::string& folder, const std::string& stem, std::int32_t base, std::int32_t NUM,

@@ -24,7 +24,7 @@ struct CollectedRings {
                                                          std::int32_t base, std::int32_t NUM);
 
 // The stems of the ring files in folder (given with its trailing separator): each file name's part in front of
-// "NN_II.ext" (the mask and its "_"), sorted, every stem once.
+// "NN_II.ext" (the mask and its "_"), sorted, every stem once; of stems the system takes for one name, the first.
 [[nodiscard]] std::vector<std::string> RingStems(const std::string& folder);
 
 // Every ring file of a stem in folder (given with its trailing separator), collected as packing collects the set

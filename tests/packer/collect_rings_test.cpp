@@ -115,6 +115,10 @@ TEST_F(CollectRingsTest, TheMaskIsComparedAsTheFileSystemComparesNames) {
     std::vector<Collected> expected = {{"C65_00_01.srt", 0x00, 0x01, RingType::Srt, 30}};
     if (testing::kNamesIgnoreCase) expected.push_back({"c65_01_02.srt", 0x01, 0x02, RingType::Srt, 20});
     EXPECT_EQ(Rings(), expected);
+    // The sets a folder holds, as the check finds them, are the sets packing takes.
+    std::vector<std::string> stems = {"C65_"};
+    if (!testing::kNamesIgnoreCase) stems.push_back("c65_");
+    EXPECT_EQ(RingStems(ToText(dir.Path()) + kSeparator), stems);
 }
 
 TEST_F(CollectRingsTest, WavTypeFollowsTheBase) {
