@@ -1,19 +1,25 @@
 #include "core/escaped_text.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 
 namespace tonvale {
 namespace {
 
 std::string Escape(std::string_view text, bool highBytes) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
+    const auto escaped = [highBytes](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (highBytes && byte > 0x7F))
-            out += "\\x" + Hex2(byte);
+        return byte < 0x20 || byte == 0x7F || (highBytes && byte > 0x7F);
+    };
+    // Nearly every text has nothing to escape: the part before the first such byte is copied whole.
+    const auto first = std::find_if(text.begin(), text.end(), escaped);
+    std::string out(text.begin(), first);
+    for (auto it = first; it != text.end(); ++it) {
+        if (escaped(*it))
+            out += "\\x" + Hex2(static_cast<unsigned char>(*it));
         else
-            out += c;
+            out += *it;
     }
     return out;
 }

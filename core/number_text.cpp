@@ -1,5 +1,8 @@
 #include "core/number_text.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/errors.h"
 
 namespace tonvale {
@@ -31,12 +34,15 @@ int HexDigit(char c) {
 std::string HexN(std::int64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::uint64_t bits = value < 0 ? static_cast<std::uint32_t>(value) : static_cast<std::uint64_t>(value);
-    std::string text;
+    std::array<char, 16> buffer;  // the digits of 64 bits, filled from the end
+    auto first = buffer.end();
     do {
-        text.insert(text.begin(), kDigits[bits & 0xF]);
+        *--first = kDigits[bits & 0xF];
         bits >>= 4;
     } while (bits != 0);
-    if (static_cast<int>(text.size()) < digits) text.insert(0, digits - text.size(), '0');
+    const auto count = static_cast<int>(buffer.end() - first);
+    std::string text(static_cast<std::size_t>(std::max(digits - count, 0)), '0');
+    text.append(first, buffer.end());
     return text;
 }
 

@@ -1,0 +1,31 @@
+#include "core/escaped_text.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tonvale {
+namespace {
+
+TEST(EscapedTextTest, ControlBytesAnywhereBecomeHexAndTheRestStays) {
+    struct Case {
+        std::string text;
+        std::string controls;     // EscapeControls
+        std::string unprintable;  // EscapeUnprintable
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"plain text", "plain text", "plain text"},
+        {"\nfirst", "\\x0Afirst", "\\x0Afirst"},
+        {"mid\tdle\r\n", "mid\\x09dle\\x0D\\x0A", "mid\\x09dle\\x0D\\x0A"},
+        {std::string("nul\0end\x7F", 8), "nul\\x00end\\x7F", "nul\\x00end\\x7F"},
+        {"caf\xC3\xA9 \x1B", "caf\xC3\xA9 \\x1B", "caf\\xC3\\xA9 \\x1B"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeControls(c.text), c.controls) << c.controls;
+        EXPECT_EQ(EscapeUnprintable(c.text), c.unprintable) << c.unprintable;
+    }
+}
+
+}  // namespace
+}  // namespace tonvale
