@@ -108,17 +108,31 @@ std::vector<Group> Groups(const std::vector<blo>& blocks) {
     std::stable_sort(byStart.begin(), byStart.end(),
                      [&blocks](std::size_t a, std::size_t b) { return blocks[a].start < blocks[b].start; });
     std::vector<Group> groups;
+    // The run byStart[from .. to - 1]; a block alone can join nothing, so only runs of two or more become groups.
+    const auto close = [&](std::size_t from, std::size_t to, bool apart) {
+        if (to - from < 2) return;
+        Group group{.members = {byStart.begin() + static_cast<std::ptrdiff_t>(from),
+                                byStart.begin() + static_cast<std::ptrdiff_t>(to)},
+                    .apart = apart};
+        std::sort(group.members.begin(), group.members.end());
+        groups.push_back(std::move(group));
+    };
+    std::size_t from = 0;
+    bool apart = true;
     std::int64_t reach = 0;
-    for (const std::size_t b : byStart) {
-        if (groups.empty() || blocks[b].start > reach + 1) {
-            groups.emplace_back();
-        } else if (blocks[b].start <= reach) {
-            groups.back().apart = false;
+    for (std::size_t k = 0; k < byStart.size(); ++k) {
+        const blo& block = blocks[byStart[k]];
+        if (k == 0 || block.start > reach + 1) {
+            close(from, k, apart);
+            from = k;
+            apart = true;
+            reach = block.stop;
+        } else {
+            if (block.start <= reach) apart = false;
+            reach = std::max<std::int64_t>(reach, block.stop);
         }
-        reach = groups.back().members.empty() ? blocks[b].stop : std::max<std::int64_t>(reach, blocks[b].stop);
-        groups.back().members.push_back(b);
     }
-    for (Group& group : groups) std::sort(group.members.begin(), group.members.end());
+    close(from, byStart.size(), apart);
     return groups;
 }
 
