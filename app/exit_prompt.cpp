@@ -1,5 +1,7 @@
 #include "app/exit_prompt.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +14,7 @@ namespace tonvale {
 namespace {
 
 constexpr QSize kOuterSize(162, 120);
+constexpr int kMargin = 8;
 
 QLabel* AddLabel(QWidget* parent, const QString& text, QPoint at) {
     auto* label = new QLabel(text, parent);
@@ -47,6 +50,12 @@ ExitPrompt::ExitPrompt(QWidget& mainWindow)
             this, &ExitPrompt::Yes);
     connect(AddButton(this, QStringLiteral("Button2"), QStringLiteral("no"), QPoint(88, 64)), &QPushButton::clicked,
             this, &QWidget::hide);
+
+    // The lines keep their places. Where the font in use sets one wider than the design font did, the prompt
+    // grows to the right beyond its design size, to keep the margin the "?" keeps on the left.
+    int right = 0;
+    for (const QLabel* label : findChildren<QLabel*>()) right = std::max(right, label->geometry().right() + 1);
+    setMinimumWidth(right + kMargin);
 }
 
 void ExitPrompt::Offer(const QString& patchPath, QPoint at) {

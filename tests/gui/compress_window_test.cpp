@@ -92,9 +92,13 @@ private slots:
         // A caption without text; an empty title would show the application's name.
         QVERIFY(!prompt->windowTitle().isEmpty());
         QVERIFY(prompt->windowTitle().trimmed().isEmpty());
-        // Placed by its frame, which a window manager gives it only once the prompt is shown.
-        QTRY_COMPARE(prompt->frameGeometry(),
-                     QRect(window.frameGeometry().topLeft() + QPoint(170, 167), QSize(162, 120)));
+        // Placed by its frame, which a window manager gives it only once the prompt is shown: 162 by 120, wider
+        // only where the font in use sets a line wider than the design font did. No line is cut at the edge.
+        QTRY_COMPARE(prompt->frameGeometry().topLeft(), window.frameGeometry().topLeft() + QPoint(170, 167));
+        QCOMPARE(prompt->frameGeometry().height(), 120);
+        QVERIFY(prompt->frameGeometry().width() >= 162);
+        for (const QLabel* label : prompt->findChildren<QLabel*>())
+            QVERIFY2(prompt->rect().contains(label->geometry()), qPrintable(label->text()));
         QCOMPARE(prompt->PatchPath(), ToQString(fixture.ui.offeredPatches.at(0)));
         QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
         QVERIFY(!prompt->isVisible());

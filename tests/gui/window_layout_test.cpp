@@ -1,5 +1,6 @@
 // The window's fixed furniture: the menu bar, the table's popup, the table's columns and rows, the exit prompt.
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QHeaderView>
@@ -25,6 +26,25 @@ QStringList NamesAndCaptions(const QList<QAction*>& actions) {
                                            : action->objectName() + QLatin1Char(' ') + action->text());
     return items;
 }
+
+// While it lives, `family` is drawn in `face` alone.
+class FaceInstead {
+public:
+    FaceInstead(QString family, const QString& face) : family_(std::move(family)), saved_(QFont::substitutes(family_)) {
+        QFont::removeSubstitutions(family_);
+        QFont::insertSubstitution(family_, face);
+    }
+    ~FaceInstead() {
+        QFont::removeSubstitutions(family_);
+        QFont::insertSubstitutions(family_, saved_);
+    }
+    FaceInstead(const FaceInstead&) = delete;
+    FaceInstead& operator=(const FaceInstead&) = delete;
+
+private:
+    QString family_;
+    QStringList saved_;
+};
 
 class WindowLayoutTest final : public QObject {
     Q_OBJECT
@@ -123,6 +143,26 @@ private slots:
         QCOMPARE(yes->geometry(), QRect(8, 64, 57, 20));
         QCOMPARE(no->text(), QStringLiteral("no"));
         QCOMPARE(no->geometry(), QRect(88, 64, 57, 20));
+    }
+
+    // In a face wider than the design's (the stand-in a machine without the design's faces may have), the
+    // longest line would reach past the prompt's design width: the prompt widens, so that every line shows
+    // whole with the margin the "?" keeps on the left, and the lines keep their places.
+    void exitPromptShowsItsLinesWholeInAWiderFace() {
+        const FaceInstead wide(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Mono"));
+        WindowFixture fixture;
+        fixture.Start();
+        auto* prompt = fixture.Find<ExitPrompt>("vkpExit");
+        prompt->Offer(QStringLiteral("ring_package.vkp"), QPoint(40, 40));
+        QTRY_VERIFY(prompt->isVisible());
+        const QList<QLabel*> labels = prompt->findChildren<QLabel*>();
+        int right = 0;
+        for (const QLabel* label : labels) right = std::max(right, label->geometry().right() + 1);
+        QVERIFY2(right > 162, "the face is not wider than the design's: nothing to show");
+        for (const QLabel* label : labels) {
+            QVERIFY2(label->geometry().right() + 1 + 8 <= prompt->width(), qPrintable(label->text()));
+            QCOMPARE(label->x(), label->text() == QStringLiteral("?") ? 8 : 48);
+        }
     }
 };
 
