@@ -623,7 +623,7 @@ InputFile::InputFile(const fs::path& path) : name_(ToText(path)) {
         ::close(fd_);
         throw IoError(name_, S_ISREG(st.st_mode) ? Reason(error) : KindOf(st.st_mode));
     }
-    (void)::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    (void)::fcntl(fd_, F_SETFL, 0);  // O_NONBLOCK was the only status flag of the open
     size_ = st.st_size;
     Remember(KeyOf(st), name_);
 }
@@ -791,7 +791,14 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 void RefuseOutputOverInput(const fs::path& output, const fs::path& input) {
-    if (SameFile(output, input)) ThrowOverInput(ToText(output), ToText(input));
+    RefuseOutputOverInputs(output, {input});
+}
+
+void RefuseOutputOverInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
+    const auto key = KeyOf(output);
+    if (!key) return;  // nothing there yet: no input can be it
+    for (const fs::path& input : inputs)
+        if (KeyOf(input) == key) ThrowOverInput(ToText(output), ToText(input));
 }
 
 CommandFiles::CommandFiles() {

@@ -79,8 +79,10 @@ void ForEachEntry(const std::string& folder, const std::function<void(const std:
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// Throws IoError naming output when it is the same file as input, before anything is written.
+// Throws IoError naming output when it is the same file as input, or as the first of inputs that it is, before
+// anything is written.
 void RefuseOutputOverInput(const std::filesystem::path& output, const std::filesystem::path& input);
+void RefuseOutputOverInputs(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
 
 // While one is alive, every file opened for reading is remembered as an input of the running command, and
 // WriteWholeFile refuses to write over any of them. Scopes nest; the outermost one starts with no inputs.
