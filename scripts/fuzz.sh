@@ -16,6 +16,16 @@ rss_limit_mb=2048
 cmake --preset fuzz -DTONVALE_WERROR=ON >/dev/null
 cmake --build build/fuzz -j "$(nproc)" --target fuzz_corpus "${targets[@]/#/fuzz_}"
 
+# The drivers make their files anew for every input, in the system's temporary folder: in memory (/dev/shm), the
+# file system costs a few times less than on disk. The folder goes when the run ends, with what a crash left in it.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/tonvale-fuzz.XXXXXX)
+else
+    TMPDIR=$(mktemp -d)
+fi
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
