@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #ifdef _WIN32
@@ -16,6 +17,7 @@
 #include "cli/watched_output.h"
 #include "core/command.h"
 #include "core/file_io.h"
+#include "core/paths.h"
 
 namespace tonvale {
 namespace {
@@ -63,11 +65,42 @@ const CLI::Validator& NotEmpty() {
     return check;
 }
 
+// What a path from the command line names. The text is UTF-8, as every argument is; CLI11's own checks hand it
+// to the system in its narrow code page, which on Windows finds no name outside ASCII.
+enum class PathKind { Nothing, Folder, Other };
+
+PathKind KindOf(const std::string& text) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(ToPath(text), error);
+    if (error || !std::filesystem::exists(status)) return PathKind::Nothing;
+    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::Other;
+}
+
+// A check that a path names something of the wanted kind, saying in CLI11's words what it names instead.
+CLI::Validator PathCheck(PathKind wanted, const std::string& missing, const std::string& otherKind) {
+    return CLI::Validator(
+        [=](const std::string& text) {
+            const PathKind kind = KindOf(text);
+            if (kind == wanted) return std::string();
+            return (kind == PathKind::Nothing ? missing : otherKind) + text;
+        },
+        "");
+}
+
+// Something that exists and is not a folder; what kind of file it must be, the command says.
+const CLI::Validator& ExistingFile() {
+    static const CLI::Validator check =
+        PathCheck(PathKind::Other, "File does not exist: ", "File is actually a directory: ");
+    return check;
+}
+
 // A folder that exists; an empty path is named as such rather than as a folder that does not exist.
 const CLI::Validator& ExistingDir() {
+    static const CLI::Validator folder =
+        PathCheck(PathKind::Folder, "Directory does not exist: ", "Directory is actually a file: ");
     static const CLI::Validator check(
-        [](std::string& text) {
-            return text.empty() ? std::string("an empty path names no folder") : CLI::ExistingDirectory(text);
+        [](const std::string& text) {
+            return text.empty() ? std::string("an empty path names no folder") : folder(text);
         },
         "");
     return check;
@@ -138,7 +171,7 @@ CLI::App* AddPack(CLI::App& app, PackArgs& args) {
     command->add_option("RINGFILE", args.ringFile, "any ring file of the set")
         ->required()
         ->type_name("")
-        ->check(CLI::ExistingFile.description(""));
+        ->check(ExistingFile());
     command->add_option("--workdir", args.workDir, "the work directory, with free.ini (default: the current directory)")
         ->type_name("DIR")
         ->check(ExistingDir());

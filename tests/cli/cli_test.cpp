@@ -184,8 +184,8 @@ TEST(Cli, AnImageWithoutRitStopsWith1) {
 }
 
 // An image with one RIT of twelve entries, found with --rit-min 3.
-ffgen::PlacedRit SmallRit(const std::filesystem::path& path) {
-    ffgen::ImageBuilder image;
+ffgen::PlacedRit SmallRit(const std::filesystem::path& path, std::int64_t size = 8'000'000) {
+    ffgen::ImageBuilder image(size);
     image.Signature();
     std::vector<ffgen::Ring> rings = ffgen::EmptySlots(12);
     rings[0] = ffgen::Srt(0x21, 10);
@@ -225,16 +225,27 @@ TEST(CliExtract, SavesTheRowsOfTheGivenNumbers) {
     EXPECT_NE(run.out.find("extracting to " + (dir / "out").string()), std::string::npos);
 }
 
-TEST(CliExtract, NamesOutsideAsciiPassThroughTheCommandLine) {
+TEST(Cli, NamesOutsideAsciiPassThroughEveryCommand) {
     const TempDir dir;
     const std::filesystem::path folder = dir.Path() / ToPath("Мелодии €");
     std::filesystem::create_directory(folder);
-    SmallRit(folder / "C65.bin");
+    SmallRit(folder / "C65.bin", 0xE00000);  // the size that free.ini's base 200000 implies
+    const std::string image = ToText(folder / "C65.bin");
+    const std::string work = ToText(folder);
     const std::string out = ToText(folder / "out");
-    const TonvaleRun run = RunTonvale({"extract", ToText(folder / "C65.bin"), "--to", out, "--rit-min", "3"});
+    const TonvaleRun run = RunTonvale({"extract", image, "--to", out, "--rit-min", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("extracting to " + out), std::string::npos) << run.out;
     EXPECT_EQ(ReadFileBytes(folder / "out" / "C65_01_22.wav").size(), 100u);
+
+    // The ring file and the folders are checked for existence before the commands run.
+    WriteFileBytes(folder / "free.ini", "RIT:100000\r\nNUM:12\r\n200000-20FFFF ;64k\r\n");
+    const TonvaleRun pack =
+        RunTonvale({"pack", ToText(folder / "out" / "C65_01_22.wav"), "--workdir", work, "--image", image});
+    ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
+    const TonvaleRun check =
+        RunTonvale({"check", image, ToText(folder / "ring_package.vkp"), "--workdir", work, "--rings", out});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
 TEST(CliExtract, ANumberThatNoRowShowsExtractsNothing) {
