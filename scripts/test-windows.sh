@@ -21,7 +21,9 @@ echo "== windows tests (Wine)" >&2
 # Wine's own services with their output on /dev/null, where they stay for the run; services started under a test
 # would hold its output open, and the test would wait for them until its timeout.
 mkdir -p "$WINEPREFIX"
-wineserver -p
+# A server already running for the prefix (left by a run that was killed before it could end its own) refuses
+# to start a second one; that one serves this run instead, and goes with it.
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 cmake/wine-run build/windows/cli/tonvale.exe --version </dev/null >/dev/null 2>&1
 ctest --preset windows -j "$jobs"
