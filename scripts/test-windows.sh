@@ -26,4 +26,6 @@ mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 cmake/wine-run build/windows/cli/tonvale.exe --version </dev/null >/dev/null 2>&1
+# A test that fails runs once more (the preset's repeat): now and then a Wine program ends before its main with
+# no output at all, which a second start does not repeat; a test that fails in its own code fails both times.
 ctest --preset windows -j "$jobs"
