@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "analysis/analyze.h"
 #include "bench/plain_read.h"
 #include "core/session.h"
 #include "core/ui.h"
+#include "fuzz/fixed_ui.h"
 #include "tools/ffgen/realistic_image.h"
 
 namespace {
@@ -23,16 +23,6 @@ const std::filesystem::path& PresetFile() {
     }();
     return path;
 }
-
-// A front end that picks the preset and does nothing else.
-class QuietUi : public tonvale::Ui {
-public:
-    std::optional<std::string> ChooseFile(const std::string&, int) override { return PresetFile().string(); }
-    std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-    void Pump() override {}
-    void ShowError(const std::string&) override {}
-    void OfferOpenPatch(const std::string&) override {}
-};
 
 // Kibibytes of a /proc/self/status field ("VmRSS", "VmHWM"); -1 where there is none.
 long StatusKiB(const std::string& field) {
@@ -79,7 +69,7 @@ double PeakMiB(tonvale::Ui& ui) {
 }
 
 void BM_AnalyzePreset(benchmark::State& state) {
-    QuietUi ui;
+    tonvale::fuzz::FixedUi ui(PresetFile().string());
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(PresetFile()));
     const double peakMiB = PeakMiB(ui);
     for (auto _ : state)

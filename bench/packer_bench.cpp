@@ -10,7 +10,7 @@
 
 #include "core/paths.h"
 #include "core/session.h"
-#include "core/ui.h"
+#include "fuzz/fixed_ui.h"
 #include "packer/compress.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/ring_set.h"
@@ -18,20 +18,6 @@
 namespace {
 
 using namespace tonvale;
-
-// Answers the ring dialog with one file and does nothing else.
-class QuietUi : public Ui {
-public:
-    explicit QuietUi(std::string ring) : ring_(std::move(ring)) {}
-    std::optional<std::string> ChooseFile(const std::string&, int) override { return ring_; }
-    std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-    void Pump() override {}
-    void ShowError(const std::string&) override {}
-    void OfferOpenPatch(const std::string&) override {}
-
-private:
-    std::string ring_;
-};
 
 struct PackCase {
     testing::TempDir dir;
@@ -50,7 +36,7 @@ struct PackCase {
         Session session;
         session.WorkDir = ToText(dir.Path());
         session.options.FillFree = true;
-        QuietUi ui(ToText(set.PathOf(rings, 0)));
+        fuzz::FixedUi ui(ToText(set.PathOf(rings, 0)));
         return Compress(session, ui);
     }
 };

@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/ui.h"
 
 namespace tonvale::fuzz {
 
-// A Ui that chooses one file and cancels every folder dialog.
+// A Ui that chooses one file and cancels every folder dialog: the fuzz drivers and the benchmarks run commands
+// with it.
 class FixedUi : public Ui {
 public:
     explicit FixedUi(std::string file) : file_(std::move(file)) {}
