@@ -242,6 +242,50 @@ private slots:
         QLocale::setDefault(previous);
     }
 
+    void numberColumnsSortInTheCollationsOrderInEveryLocale() {
+        // Hex addresses of six and seven digits, ids, decimal sizes and empty cells; Welsh and Czech join some
+        // letter pairs into one letter, which a byte order would not follow.
+        const QLocale previous;
+        for (const char* name : {"C", "en_US", "de_DE", "ru_RU", "ja_JP", "cs_CZ", "cy_GB", "hu_HU"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseSensitive);
+            std::mt19937 random(5);
+            for (int round = 0; round < 10; ++round) {
+                Grid sorted;
+                sorted.SetRowCount(1 + 1 + static_cast<int>(random() % 80));
+                for (int r = 1; r < sorted.RowCount(); ++r) {
+                    const int pick = static_cast<int>(random() % 8);
+                    const std::int64_t address = pick == 0 ? 0xFFFFF0 + random() % 0x20 : random() % 0x1000000;
+                    std::string hexLetters(1 + random() % 4, 'A');
+                    for (char& letter : hexLetters) letter = "ABCDEF"[random() % 6];
+                    sorted.RowAt(r) = {Hex2(r),
+                                       Hex2(random() % 256),
+                                       hexLetters,
+                                       Hex6(address),
+                                       pick == 1 ? "" : Hex6(address / 3),
+                                       pick == 2 ? "1000000" : Hex6(random() % 0x200),
+                                       std::to_string(random() % 20000)};
+                }
+                for (int column : {1, 2, 3, 4, 5}) {
+                    Grid expected = sorted;
+                    for (int i = 1; i < expected.RowCount(); ++i) {
+                        int best = i;
+                        for (int j = i; j < expected.RowCount(); ++j)
+                            if (collator.compare(ToQString(expected.Cell(column, j)),
+                                                 ToQString(expected.Cell(column, best))) < 0)
+                                best = j;
+                        if (best != i) std::swap(expected.RowAt(i), expected.RowAt(best));
+                    }
+                    SortGrid(sorted, column, RankByCollator);
+                    for (int r = 1; r < sorted.RowCount(); ++r)
+                        QCOMPARE(ToQString(sorted.Cell(0, r)), ToQString(expected.Cell(0, r)));
+                }
+            }
+        }
+        QLocale::setDefault(previous);
+    }
+
     void popupSelectsTheRowAndCopiesTheCell() {
         WindowFixture fixture;
         Analyse(fixture, 12);
