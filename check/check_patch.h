@@ -6,7 +6,7 @@
 #include "core/image.h"
 #include "packer/collect_rings.h"
 #include "packer/free_ini.h"
-#include "packer/patch_reader.h"
+#include "patch/patch_reader.h"
 
 namespace tonvale {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "packer/patch_reader.h"
+#include "patch/patch_reader.h"
 
 namespace tonvale {
 

@@ -7,7 +7,7 @@
 #include "core/file_io.h"
 #include "core/image.h"
 #include "core/paths.h"
-#include "packer/patch_reader.h"
+#include "patch/patch_reader.h"
 
 namespace tonvale {
 

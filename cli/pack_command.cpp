@@ -7,7 +7,7 @@
 #include "packer/collect_rings.h"
 #include "packer/compress.h"
 #include "packer/free_ini.h"
-#include "packer/patch_writer.h"
+#include "patch/patch_writer.h"
 
 namespace tonvale {
 

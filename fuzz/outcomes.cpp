@@ -1,7 +1,7 @@
 #include "fuzz/outcomes.h"
 
 #include "core/errors.h"
-#include "packer/patch_reader.h"
+#include "patch/patch_reader.h"
 
 namespace tonvale::fuzz {
 

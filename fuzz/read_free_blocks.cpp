@@ -12,8 +12,8 @@
 #include "fuzz/scratch.h"
 #include "packer/compress.h"
 #include "packer/free_ini.h"
-#include "packer/patch_reader.h"
-#include "packer/patch_writer.h"
+#include "patch/patch_reader.h"
+#include "patch/patch_writer.h"
 #include "tools/ffgen/ring_set.h"
 
 namespace tonvale::fuzz {

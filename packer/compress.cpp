@@ -15,7 +15,7 @@
 #include "packer/pack_report.h"
 #include "packer/packed_table.h"
 #include "packer/page_split.h"
-#include "packer/patch_writer.h"
+#include "patch/patch_writer.h"
 #include "packer/place_ring.h"
 #include "packer/shared_bytes.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes and link lines point down the layers only and that Qt stays in the front ends.
-# Bottom up: core; views, analysis, extract, packer (siblings); check; the front ends cli, app, views/qt.
+# Bottom up: core; views, analysis, extract, patch (siblings); packer over patch; check; the front ends cli, app,
+# views/qt.
 # tools/ffgen sits beside the layers on core; the fuzz drivers drive the plain layers and ffgen, never Qt.
 # Tests and benchmarks may use anything.
 # Prints each offending line and exits 1 when there is one.
@@ -12,16 +13,17 @@ declare -A may_use=(
     [views]="core views"
     [analysis]="core analysis"
     [extract]="core extract"
-    [packer]="core packer"
-    [check]="core analysis extract packer check"
+    [patch]="core patch"
+    [packer]="core patch packer"
+    [check]="core analysis extract patch packer check"
     [tools/ffgen]="core tools/ffgen"
-    [fuzz]="core analysis extract packer tools/ffgen fuzz"
-    [cli]="core views analysis extract packer check tools/ffgen cli"
+    [fuzz]="core analysis extract patch packer tools/ffgen fuzz"
+    [cli]="core views analysis extract patch packer check tools/ffgen cli"
     [views/qt]="core views views/qt Qt"
-    [app]="core views analysis extract packer check views/qt app Qt"
+    [app]="core views analysis extract patch packer check views/qt app Qt"
 )
 # Nested parts first, so that a path finds its own part before the one around it.
-parts=(views/qt tools/ffgen core views analysis extract packer check cli app fuzz)
+parts=(views/qt tools/ffgen core views analysis extract patch packer check cli app fuzz)
 
 # The part a path inside the source tree belongs to, or nothing.
 part_of() {
@@ -39,6 +41,7 @@ part_of_target() {
         tonvale_views) echo views ;;
         tonvale_analysis) echo analysis ;;
         tonvale_extract) echo extract ;;
+        tonvale_patch) echo patch ;;
         tonvale_packer) echo packer ;;
         tonvale_check) echo check ;;
         tonvale_ffgen) echo tools/ffgen ;;

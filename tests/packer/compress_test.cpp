@@ -11,8 +11,8 @@
 #include "core/maker.h"
 #include "core/number_text.h"
 #include "packer/pack_report.h"
-#include "packer/patch_reader.h"
-#include "packer/patch_writer.h"
+#include "patch/patch_reader.h"
+#include "patch/patch_writer.h"
 #include "tests/packer/pack_fixture.h"
 #include "tests/support/file_size_limit.h"
 

@@ -1,10 +1,10 @@
-#include "packer/patch_reader.h"
+#include "patch/patch_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "packer/patch_writer.h"
+#include "patch/patch_writer.h"
 
 namespace tonvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "packer/patch_reader.h"
+#include "patch/patch_reader.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "packer/patch_writer.h"
+#include "patch/patch_writer.h"
 
 #include <algorithm>
 #include <array>
