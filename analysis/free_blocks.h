@@ -2,7 +2,8 @@
 
 #include "core/image.h"
 #include "core/log.h"
-#include "core/session.h"
+#include "core/options.h"
+#include "core/progress.h"
 
 namespace tonvale {
 

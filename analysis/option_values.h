@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/session.h"
+#include "core/options.h"
 
 namespace tonvale {
 

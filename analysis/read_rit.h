@@ -5,8 +5,9 @@
 
 #include "core/grid.h"
 #include "core/image.h"
+#include "core/options.h"
+#include "core/progress.h"
 #include "core/records.h"
-#include "core/session.h"
 
 namespace tonvale {
 

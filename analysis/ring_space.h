@@ -4,8 +4,8 @@
 
 #include "core/image.h"
 #include "core/log.h"
+#include "core/options.h"
 #include "core/records.h"
-#include "core/session.h"
 
 namespace tonvale {
 

@@ -6,8 +6,9 @@
 
 #include "core/image.h"
 #include "core/log.h"
+#include "core/options.h"
+#include "core/progress.h"
 #include "core/records.h"
-#include "core/session.h"
 #include "core/ui.h"
 
 namespace tonvale {

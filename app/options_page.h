@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "core/session.h"
+#include "core/options.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "core/paths.h"
+#include "core/session.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/drivers.h"
 #include "fuzz/fixed_ui.h"

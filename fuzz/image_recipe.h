@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "core/session.h"
+#include "core/options.h"
 
 namespace tonvale::fuzz {
 

@@ -49,7 +49,7 @@ Outcome Compress(Session& session, Ui& ui) {
     session.image.reset();
     // Another run packing into the same folder would write the same patch and its temporary files.
     const FolderLock workFolder(ToPath(session.WorkDir.empty() ? CurrentDirText() : session.WorkDir));
-    const FreeIni ini = LoadFreeIni(session);
+    const FreeIni ini = LoadFreeIni(session.WorkDir, session.BlockList, session.log).values;
     if (ini.RIT == 0 || ini.MUL <= 0) {
         SetIdle(session);
         session.menu.compress = false;

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/options.h"
+#include "core/progress.h"
 #include "core/records.h"
-#include "core/session.h"
 #include "core/ui.h"
 #include "packer/ring_files.h"
 

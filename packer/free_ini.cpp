@@ -142,22 +142,19 @@ FreeIniRead ReadFreeIni(const std::string& workDir, Log& log) {
     return read;
 }
 
-FreeIni LoadFreeIni(Session& session) {
-    if (session.WorkDir.empty()) session.WorkDir = CurrentDirText();
-    FreeIniRead read = ReadFreeIni(session.WorkDir, session.log);
-    if (!read.found) {
-        SetIdle(session);
-        session.menu.compress = false;
-        return {};
-    }
-    session.BlockList = std::move(read.blocks);
-    if (!read.packable) session.menu.compress = false;
-    if (read.values.RIT == 0) session.WorkDir.clear();
-    return read.values;
+LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log& log) {
+    if (WorkDir.empty()) WorkDir = CurrentDirText();
+    FreeIniRead read = ReadFreeIni(WorkDir, log);
+    if (!read.found) return {};
+    BlockList = std::move(read.blocks);
+    if (read.values.RIT == 0) WorkDir.clear();
+    return {.found = true, .packable = read.packable, .values = read.values};
 }
 
 void StartUpBlocks(Session& session) {
-    (void)LoadFreeIni(session);
+    const LoadedFreeIni loaded = LoadFreeIni(session.WorkDir, session.BlockList, session.log);
+    if (!loaded.found) SetIdle(session);
+    if (!loaded.packable) session.menu.compress = false;
     if (!session.menu.compress) return;
     session.meter.MeterSegs.clear();
     for (std::size_t i = 0; i < session.BlockList.size(); ++i) {

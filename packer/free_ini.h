@@ -41,12 +41,19 @@ struct FreeIniRead {
 // Reads workDir's free.ini and logs what it found, its faults and the merged block list.
 [[nodiscard]] FreeIniRead ReadFreeIni(const std::string& workDir, Log& log);
 
-// The first step of packing and of the start-up: reads free.ini from WorkDir (the current directory when none
-// is set) into BlockList. A missing file returns the shell to idle and keeps BlockList; a file that cannot be
-// packed from disables "compress", and one without a RIT also clears the work directory.
-FreeIni LoadFreeIni(Session& session);
+// What loading the free-blocks file found; the blocks went into BlockList.
+struct LoadedFreeIni {
+    bool found = false;     // the file could be read; without it BlockList was kept
+    bool packable = false;  // it names a RIT, a usable page size and at least one block
+    FreeIni values;
+};
 
-// The start-up steps: read free.ini and, while "compress" stays enabled, draw its blocks in the meter.
+// The first step of packing and of the start-up: reads free.ini from WorkDir (the current directory when none
+// is set) into BlockList. A missing file keeps BlockList; a file without a RIT clears the work directory.
+[[nodiscard]] LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log& log);
+
+// The start-up steps: read free.ini and, while "compress" stays enabled, draw its blocks in the meter. A missing
+// file returns the shell to idle; a file that cannot be packed from disables "compress".
 void StartUpBlocks(Session& session);
 
 }  // namespace tonvale

@@ -2,7 +2,7 @@
 
 #include "core/grid.h"
 #include "core/meter.h"
-#include "core/session.h"
+#include "core/page.h"
 
 namespace tonvale {
 

@@ -110,23 +110,23 @@ protected:
 
 TEST_F(ReadFreeIniTest, GoodFileIsReportedAndMerged) {
     Write("; analysis of C65\r\nRIT:0abcde\r\nNUM:100\r\n100000-10FFFF ;65536b\r\n200000-20000F\n");
-    session.menu = {false, false, false};
-    const FreeIni values = LoadFreeIni(session);
+    const LoadedFreeIni loaded = LoadFreeIni(session.WorkDir, session.BlockList, session.log);
+    EXPECT_TRUE(loaded.found && loaded.packable);
+    const FreeIni& values = loaded.values;
     EXPECT_EQ(values.RIT, 0xABCDE);
     EXPECT_EQ(values.NUM, 100);
     EXPECT_EQ(session.log.Lines(),
               (std::vector<std::string>{Found(), "RIT adress found: 0ABCDE", "Minimal num of rings: 100",
                                         "1 :100000-10FFFF size:65536b ", "2 :200000-20000F size:16b ",
                                         "Total space readed: 65552b in 2blocks", ""}));
-    EXPECT_FALSE(session.menu.compress);  // changed only by the errors
+    EXPECT_EQ(RangesOf(session.BlockList), (Blocks{{0x100000, 0x10FFFF}, {0x200000, 0x20000F}}));
 }
 
 TEST_F(ReadFreeIniTest, MissingFileLeavesBlocksAndReturnsToIdle) {
     session.BlockList = BlocksOf({{0x100, 0x1FF}});
     session.menu = {false, false, false};
     session.progress.position = 40;
-    const FreeIni values = LoadFreeIni(session);
-    EXPECT_EQ(values.RIT, 0);
+    StartUpBlocks(session);
     EXPECT_EQ(session.log.Lines(),
               std::vector<std::string>{"File with free blocks " + ToText(dir / "free.ini") +
                                        " not found! Plz rename right ini from distributive to \"free.ini\". Or "
@@ -145,7 +145,7 @@ TEST_F(ReadFreeIniTest, EmptyWorkDirIsTheCurrentDirectoryKeptWhole) {
     session.WorkDir.clear();
     {
         const testing::CurrentDir inside(current);
-        (void)LoadFreeIni(session);
+        (void)LoadFreeIni(session.WorkDir, session.BlockList, session.log);
     }
     EXPECT_EQ(session.WorkDir, ToText(current));
     ASSERT_FALSE(session.log.Lines().empty());
@@ -156,7 +156,7 @@ struct BadFile {
     const char* name;
     std::string text;
     std::vector<std::string> errors;  // the log lines after "found:" up to the block report
-    bool compress;
+    bool packable;
     bool keepsWorkDir;
 };
 
@@ -165,13 +165,14 @@ class BadFreeIniTest : public ReadFreeIniTest, public ::testing::WithParamInterf
 TEST_P(BadFreeIniTest, ReportsEachFaultAndGatesCompress) {
     const BadFile& c = GetParam();
     Write(c.text);
-    (void)LoadFreeIni(session);
+    const LoadedFreeIni loaded = LoadFreeIni(session.WorkDir, session.BlockList, session.log);
+    EXPECT_TRUE(loaded.found);
     const auto& lines = session.log.Lines();
     ASSERT_GE(lines.size(), 1 + c.errors.size());
     EXPECT_EQ(lines.front(), Found());
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 1 + static_cast<long>(c.errors.size())),
               c.errors);
-    EXPECT_EQ(session.menu.compress, c.compress);
+    EXPECT_EQ(loaded.packable, c.packable);
     EXPECT_EQ(!session.WorkDir.empty(), c.keepsWorkDir);
     EXPECT_EQ(lines.back(), "");  // the block report always ends the reading
 }

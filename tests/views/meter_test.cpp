@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/session.h"
+
 namespace tonvale {
 namespace {
 
