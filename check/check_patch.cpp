@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "check/finding.h"
+#include "check/check_result.h"
 #include "check/outside_stretches.h"
 #include "check/ring_readback.h"
 #include "check/rit_check.h"
+#include "check/wording.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "core/number_text.h"
@@ -16,28 +17,28 @@
 namespace tonvale {
 namespace {
 
-Finding FitFinding(const CheckSubject& s) {
+CheckPoint FitPoint(const CheckSubject& s) {
     if (const auto why = ImageMismatch(s.freeIni.values, s.freeIni.blocks, s.image.Size()))
         return {"free.ini does not fit the image: " + *why, {}, "free.ini was made for another image"};
     return {"free.ini fits the image: its base, its RIT and every free block", {}, {}};
 }
 
 // The lines of one kind of fault, under a headline for either case.
-Finding LineFaults(const PatchedImage& applied, LineFault::Kind kind, const std::string& ok, const std::string& bad,
-                   const std::string& fault) {
-    Finding finding;
+CheckPoint LineFaults(const PatchedImage& applied, LineFault::Kind kind, const std::string& ok, const std::string& bad,
+                      const std::string& reason) {
+    CheckPoint point;
     for (const LineFault& f : applied.faults)
-        if (f.kind == kind) finding.details.push_back("line " + std::to_string(f.line) + ": " + f.why);
-    if (finding.details.empty()) {
-        finding.headline = ok;
+        if (f.kind == kind) point.faults.push_back({"line " + std::to_string(f.line) + ": " + f.why, {f.line}});
+    if (point.faults.empty()) {
+        point.headline = ok;
     } else {
-        finding.headline = bad + ": " + Counted(std::ssize(finding.details), "line");
-        finding.fault = fault;
+        point.headline = bad + ": " + Counted(std::ssize(point.faults), "line");
+        point.reason = reason;
     }
-    return finding;
+    return point;
 }
 
-Finding OldBytesFinding(const CheckSubject& s, const PatchedImage& applied) {
+CheckPoint OldBytesPoint(const CheckSubject& s, const PatchedImage& applied) {
     const auto withOld = std::ranges::count_if(s.patch, [](const PatchLine& l) { return !l.oldBytes.empty(); });
     const std::string ok =
         withOld == 0 ? "no line carries old bytes to compare with the image"
@@ -56,7 +57,7 @@ std::string LinesText(const std::vector<int>& lines) {
     return text;
 }
 
-Finding FreeSpaceFinding(const CheckSubject& s) {
+CheckPoint FreeSpacePoint(const CheckSubject& s) {
     const FreeIni& ini = s.freeIni.values;
     std::vector<ByteStretch> allowed = {{ini.RIT, ini.RIT + std::int64_t{kEntrySize} * ini.NUM - 1}};
     for (const blo& block : s.freeIni.blocks) allowed.push_back({block.start, block.stop});
@@ -64,20 +65,21 @@ Finding FreeSpaceFinding(const CheckSubject& s) {
     for (const PatchLine& line : s.patch)
         if (line.address >= 0 && line.address + std::ssize(line.newBytes) <= s.image.Size()) inside.push_back(line);
 
-    Finding finding;
-    for (const OutsideStretch& o : OutsideStretches(inside, std::move(allowed))) {
+    CheckPoint point;
+    for (OutsideStretch& o : OutsideStretches(inside, std::move(allowed))) {
         const std::int64_t count = o.bytes.last - o.bytes.first + 1;
-        finding.details.push_back(Hex6(o.bytes.first) + "-" + Hex6(o.bytes.last) + " (" + Counted(count, "byte") +
-                                  "), written by " + LinesText(o.lines));
+        point.faults.push_back({Hex6(o.bytes.first) + "-" + Hex6(o.bytes.last) + " (" + Counted(count, "byte") +
+                                    "), written by " + LinesText(o.lines),
+                                std::move(o.lines)});
     }
-    if (finding.details.empty()) {
-        finding.headline = "every written byte lies inside a free block of free.ini or inside the RIT";
+    if (point.faults.empty()) {
+        point.headline = "every written byte lies inside a free block of free.ini or inside the RIT";
     } else {
-        finding.headline = "written bytes outside the free blocks and the RIT, over firmware that is not free: " +
-                           Counted(std::ssize(finding.details), "stretch", "stretches");
-        finding.fault = "writes outside the free blocks";
+        point.headline = "written bytes outside the free blocks and the RIT, over firmware that is not free: " +
+                         Counted(std::ssize(point.faults), "stretch", "stretches");
+        point.reason = "writes outside the free blocks";
     }
-    return finding;
+    return point;
 }
 
 std::string Summary(const CheckSubject& s, const PatchedImage& applied) {
@@ -98,39 +100,27 @@ std::string FreeIniSummary(const CheckSubject& s) {
 
 }  // namespace
 
-CheckReport CheckPatch(const CheckSubject& s) {
+CheckResult CheckPatch(const CheckSubject& s) {
     PatchedImage applied = ApplyPatchLines(s.image.Bytes(), s.patch);
-    std::vector<Finding> findings = {
-        FitFinding(s),
+    std::vector<std::string> summary = {"Image: " + s.image.Name() + " (" + Counted(s.image.Size(), "byte") + ")",
+                                        Summary(s, applied), FreeIniSummary(s)};
+    std::vector<CheckPoint> points = {
+        FitPoint(s),
         LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
                    "lines that write outside the image", "writes outside the image"),
-        OldBytesFinding(s, applied),
+        OldBytesPoint(s, applied),
         LineFaults(applied, LineFault::Kind::Contradiction, "no byte is written twice with different values",
                    "lines that write a byte an earlier line wrote with another value",
                    "bytes written twice with different values"),
-        FreeSpaceFinding(s),
+        FreeSpacePoint(s),
     };
-    CheckReport report;
-    report.lines = {"Image: " + s.image.Name() + " (" + Counted(s.image.Size(), "byte") + ")", Summary(s, applied),
-                    FreeIniSummary(s)};
-
     const Image patched(std::move(applied.bytes), s.image.Name());
-    findings.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));
-    if (s.rings != nullptr) findings.push_back(CheckRingReadback(patched, *s.rings, s.freeIni.values.RIT));
-
-    std::vector<std::string> faults;
-    for (const Finding& f : findings) {
-        report.lines.push_back((f.Ok() ? "ok: " : "NOT OK: ") + f.headline);
-        for (const std::string& detail : f.details) report.lines.push_back("    " + detail);
-        if (!f.Ok()) faults.push_back(f.fault);
-    }
-    report.safe = faults.empty();
-    report.lines.push_back(report.safe ? "Verdict: safe to flash"
-                                       : "Verdict: NOT safe to flash: " + Joined(faults, "; "));
-    return report;
+    points.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));
+    if (s.rings != nullptr) points.push_back(CheckRingReadback(patched, *s.rings, s.freeIni.values.RIT));
+    return Judged(std::move(summary), {}, std::move(points));
 }
 
-CheckReport CheckPatchFiles(const CheckFiles& files) {
+CheckResult CheckPatchFiles(const CheckFiles& files) {
     const Image image = Image::Load(ToPath(files.image));
     const std::string patchText = ReadPatchFile(ToPath(files.patch));
     std::vector<PatchLine> patch;

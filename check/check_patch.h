@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_result.h"
 #include "core/image.h"
 #include "packer/collect_rings.h"
 #include "packer/free_ini.h"
@@ -20,17 +21,11 @@ struct CheckSubject {
     const CollectedRings* rings = nullptr;  // the ring set that was packed, when given
 };
 
-// What the check found: plain lines for the user, the verdict line last.
-struct CheckReport {
-    std::vector<std::string> lines;
-    bool safe = false;
-};
-
 // Applies the patch to a copy of the image in memory and says whether it is safe to flash: free.ini fits the
 // image; every line writes inside the image, finds its old bytes there and agrees with the other lines; every
 // written byte lies in a free block of free.ini or in the RIT; the patched copy's RIT holds its entries, each
 // empty or leading to data that read back; with the ring set, every ring file reads back from its place.
-[[nodiscard]] CheckReport CheckPatch(const CheckSubject& subject);
+[[nodiscard]] CheckResult CheckPatch(const CheckSubject& subject);
 
 // The files of a check.
 struct CheckFiles {
@@ -42,6 +37,6 @@ struct CheckFiles {
 
 // Reads the files and checks the patch. Throws IoError naming the file when one cannot be read, the patch holds a
 // line that is no data line, free.ini is missing or names no RIT, or the ring folder holds no single ring set.
-[[nodiscard]] CheckReport CheckPatchFiles(const CheckFiles& files);
+[[nodiscard]] CheckResult CheckPatchFiles(const CheckFiles& files);
 
 }  // namespace tonvale

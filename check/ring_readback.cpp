@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/identify_image.h"
+#include "check/wording.h"
 #include "core/far_pointer.h"
 #include "core/file_io.h"
 #include "core/number_text.h"
@@ -60,30 +61,30 @@ std::string RingFault(const Image& image, const ring& r, std::span<const std::ui
 
 }  // namespace
 
-Finding CheckRingReadback(const Image& patched, const CollectedRings& set, std::int32_t RIT) {
-    Finding finding;
+CheckPoint CheckRingReadback(const Image& patched, const CollectedRings& set, std::int32_t RIT) {
+    CheckPoint point;
     const std::int32_t base = ImageBase(patched);
     for (const ring& r : set.rings) {
         const std::int64_t at = RIT + std::int64_t{kEntrySize} * r.num;
         const std::string file = r.name.substr(set.folder.size());
         if (!Inside(patched, at, kEntrySize)) {
-            finding.details.push_back(file + ": its entry at " + Hex6(at) + " lies outside the image");
+            point.faults.push_back({file + ": its entry at " + Hex6(at) + " lies outside the image", {}});
             continue;
         }
         const auto entry = patched.Slice(at, kEntrySize).first<kEntrySize>();
         if (const std::string why = RingFault(patched, r, entry, base); !why.empty())
-            finding.details.push_back(file + ": entry " + Hex2(r.num) + " at " + Hex6(at) + ": " + why);
+            point.faults.push_back({file + ": entry " + Hex2(r.num) + " at " + Hex6(at) + ": " + why, {}});
     }
     const std::string files = Counted(std::ssize(set.rings), "ring file") + " of " + set.folder;
-    if (finding.details.empty()) {
-        finding.headline = "all " + files + " read back byte for byte from the patched copy";
+    if (point.faults.empty()) {
+        point.headline = "all " + files + " read back byte for byte from the patched copy";
     } else {
-        finding.headline = "ring files of " + set.folder +
-                           " that do not read back from the patched copy: " + std::to_string(finding.details.size()) +
+        point.headline = "ring files of " + set.folder +
+                           " that do not read back from the patched copy: " + std::to_string(point.faults.size()) +
                            " of " + std::to_string(set.rings.size());
-        finding.fault = "ring files that do not read back";
+        point.reason = "ring files that do not read back";
     }
-    return finding;
+    return point;
 }
 
 }  // namespace tonvale

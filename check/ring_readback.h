@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "check/finding.h"
+#include "check/check_result.h"
 #include "core/image.h"
 #include "packer/collect_rings.h"
 
@@ -12,6 +12,6 @@ namespace tonvale {
 // offset RIT names, read with the image's own base and pages of 0x4000 bytes: the entry must carry the file's id
 // and type, and the bytes there (behind the header where the packer writes one) must be the file's, byte for
 // byte. A duplicate's entry names its first copy, which holds the same bytes; a blank's entry points nowhere.
-[[nodiscard]] Finding CheckRingReadback(const Image& patched, const CollectedRings& set, std::int32_t RIT);
+[[nodiscard]] CheckPoint CheckRingReadback(const Image& patched, const CollectedRings& set, std::int32_t RIT);
 
 }  // namespace tonvale

@@ -5,6 +5,7 @@
 #include "analysis/identify_image.h"
 #include "analysis/read_rit.h"
 #include "analysis/rit_entry.h"
+#include "check/wording.h"
 #include "core/far_pointer.h"
 #include "core/number_text.h"
 #include "core/ring_kinds.h"
@@ -61,14 +62,14 @@ std::string EntryFault(const Image& image, std::span<const std::uint8_t, 8> entr
 
 }  // namespace
 
-Finding CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM) {
-    Finding finding;
+CheckPoint CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM) {
+    CheckPoint point;
     const std::int64_t end = RIT + std::int64_t{kEntrySize} * NUM;
     const std::string rit = "the patched copy's RIT at " + Hex6(RIT);
     if (RIT < 0 || NUM <= 0 || end > patched.Size()) {
-        finding.headline = rit + " with " + Counted(NUM, "entry", "entries") + " does not lie inside the image";
-        finding.fault = "a RIT outside the image";
-        return finding;
+        point.headline = rit + " with " + Counted(NUM, "entry", "entries") + " does not lie inside the image";
+        point.reason = "a RIT outside the image";
+        return point;
     }
     const std::int32_t base = ImageBase(patched);
     Progress progress;
@@ -84,19 +85,19 @@ Finding CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM) {
         const auto found = byEntry.find(at);
         const std::string why = EntryFault(patched, entry, found == byEntry.end() ? nullptr : found->second, base);
         if (!why.empty())
-            finding.details.push_back("entry " + Hex2(static_cast<std::uint8_t>(i)) + " at " + Hex6(at) + ": " + why);
+            point.faults.push_back({"entry " + Hex2(static_cast<std::uint8_t>(i)) + " at " + Hex6(at) + ": " + why, {}});
         if (FarAt(entry.subspan<4>()) == FarBytes{}) ++empty;
     }
-    if (finding.details.empty()) {
-        finding.headline = rit + " holds its " + Counted(NUM, "entry", "entries") + ": " + std::to_string(NUM - empty) +
+    if (point.faults.empty()) {
+        point.headline = rit + " holds its " + Counted(NUM, "entry", "entries") + ": " + std::to_string(NUM - empty) +
                            " with data that read back as their kind requires, " + std::to_string(empty) + " empty";
     } else {
-        finding.headline = "entries of " + rit +
-                           " that do not lead to data that read back: " + std::to_string(finding.details.size()) +
+        point.headline = "entries of " + rit +
+                           " that do not lead to data that read back: " + std::to_string(point.faults.size()) +
                            " of " + std::to_string(NUM);
-        finding.fault = "RIT entries that do not lead to readable data";
+        point.reason = "RIT entries that do not lead to readable data";
     }
-    return finding;
+    return point;
 }
 
 }  // namespace tonvale

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "check/finding.h"
+#include "check/check_result.h"
 #include "core/image.h"
 
 namespace tonvale {
@@ -12,6 +12,6 @@ namespace tonvale {
 // the image and leads to data that read back as its kind requires: a srt or x01 that ends, a header that gives
 // a size the analysis takes and data inside the image. A bare wav (type 6, written without a header) carries no
 // size, so its pointer is all there is to check.
-[[nodiscard]] Finding CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM);
+[[nodiscard]] CheckPoint CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM);
 
 }  // namespace tonvale

@@ -5,12 +5,12 @@
 namespace tonvale {
 
 int RunCheck(const CheckArgs& args, const Console& console) {
-    const CheckReport report = CheckPatchFiles({.image = DialogPath(args.image),
+    const CheckResult result = CheckPatchFiles({.image = DialogPath(args.image),
                                                 .patch = DialogPath(args.patch),
                                                 .workDir = DialogPath(args.workDir.empty() ? "." : args.workDir),
                                                 .rings = args.rings.empty() ? "" : DialogPath(args.rings)});
-    for (const std::string& line : report.lines) console.out << line << '\n';
-    return report.safe ? 0 : 1;
+    for (const std::string& line : CheckText(result)) console.out << line << '\n';
+    return result.safe ? 0 : 1;
 }
 
 }  // namespace tonvale

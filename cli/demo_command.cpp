@@ -143,10 +143,10 @@ int RunDemo(const DemoArgs& args, const Console& console) {
     if (const int code = RunApply({imagePath, patchPath, copyPath}, {applied, console.err}); code != 0) return code;
     road.Step("apply", {applied.str().substr(0, applied.str().size() - 1)}, "wrote the patched copy " + copyPath);
 
-    const CheckReport check =
+    const CheckResult check =
         CheckPatchFiles({.image = imagePath, .patch = patchPath, .workDir = dir, .rings = ringDir});
-    const std::string verdict = check.lines.back().substr(std::string_view("Verdict: ").size());
-    road.Step("check", check.lines, verdict);
+    const std::string verdict = VerdictLine(check).substr(std::string_view("Verdict: ").size());
+    road.Step("check", CheckText(check), verdict);
     if (!check.safe) return road.Verdict(1, "check: " + verdict);
     return road.Verdict(0, "the patch is " + verdict + ", and all " + std::to_string(packed.RingList.size()) +
                                " packed rings read back from the patched copy byte for byte");

@@ -55,12 +55,20 @@ protected:
         patch = SplitLines(Patch());
     }
 
-    [[nodiscard]] CheckReport Check(bool withRings = false) const {
+    // The check's result and its text lines.
+    struct Checked {
+        CheckResult result;
+        Lines lines;
+    };
+
+    [[nodiscard]] Checked Check(bool withRings = false) const {
         testing::WriteFileBytes(dir / "checked.vkp", JoinLines(patch));
-        return CheckPatchFiles({.image = ToText(dir / image),
+        CheckResult result = CheckPatchFiles({.image = ToText(dir / image),
                                 .patch = ToText(dir / "checked.vkp"),
                                 .workDir = ToText(dir.Path()),
-                                .rings = withRings ? ToText(rings) : ""});
+                                            .rings = withRings ? ToText(rings) : ""});
+        Lines lines = CheckText(result);
+        return {std::move(result), std::move(lines)};
     }
 
     // Inserts a line in front of the closing pragma; returns its line number.
@@ -81,8 +89,8 @@ protected:
 
 TEST_F(CheckPatchTest, APatchThatPackWroteIsSafeToFlash) {
     const std::string folder = ToText(dir.Path()) + kSeparator;
-    const CheckReport report = Check(true);
-    EXPECT_TRUE(report.safe);
+    const Checked report = Check(true);
+    EXPECT_TRUE(report.result.safe);
     EXPECT_EQ(report.lines,
               (Lines{
                   "Image: " + folder + "ff.bin (8000000 bytes)",
@@ -180,8 +188,8 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
         image = "ff.bin";
         WriteFreeIni(kFreeIni);
         const std::string detail = c.spoil();
-        const CheckReport report = Check(c.withRings);
-        EXPECT_FALSE(report.safe);
+        const Checked report = Check(c.withRings);
+        EXPECT_FALSE(report.result.safe);
         EXPECT_EQ(report.lines.back(), "Verdict: NOT safe to flash: " + c.reason);
         if (!detail.empty()) {
             EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), detail), report.lines.end()) << detail;

@@ -6,16 +6,6 @@
 
 namespace tonvale {
 
-// One thing the check looked at: a headline, the lines under it, and, when it found a fault, the short reason
-// that the verdict names.
-struct Finding {
-    std::string headline;
-    std::vector<std::string> details;
-    std::string fault;  // empty when all is well
-
-    [[nodiscard]] bool Ok() const { return fault.empty(); }
-};
-
 // "1 line", "2 lines": a count and its noun, plural unless the count is 1.
 [[nodiscard]] inline std::string Counted(long long count, const std::string& noun, const std::string& plural = {}) {
     return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
