@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string_view>
 
 #include "core/number_text.h"
@@ -65,6 +66,20 @@ Ranks DenseRanks(const std::vector<std::int64_t>& keys) {
     return ranks;
 }
 
+// The keys as they are when they already are ranks 0, 1, 2 ... with every rank taken, as the window's
+// collation gives them: then they need no sort.
+std::optional<Ranks> AlreadyDense(const std::vector<std::int64_t>& keys) {
+    std::vector<bool> taken(keys.size(), false);
+    for (std::int64_t key : keys) {
+        if (key < 0 || key >= static_cast<std::int64_t>(keys.size())) return std::nullopt;
+        taken[static_cast<std::size_t>(key)] = true;
+    }
+    const auto count = static_cast<std::size_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+    if (std::find(taken.begin() + static_cast<std::ptrdiff_t>(count), taken.end(), true) != taken.end())
+        return std::nullopt;
+    return Ranks{{keys.begin(), keys.end()}, count};
+}
+
 // What each data row sorts by, with each distinct cell text read once: sizes as numbers, the largest first;
 // other texts by rankTexts.
 Ranks RowRanks(const Grid& grid, int column, const RankTexts& rankTexts) {
@@ -77,7 +92,8 @@ Ranks RowRanks(const Grid& grid, int column, const RankTexts& rankTexts) {
         const std::vector<int> ranks = rankTexts(texts.distinct);
         for (std::size_t t = 0; t < texts.distinct.size(); ++t) keys.push_back(ranks.at(t));
     }
-    const Ranks ofText = DenseRanks(keys);
+    std::optional<Ranks> dense = AlreadyDense(keys);
+    const Ranks ofText = dense ? std::move(*dense) : DenseRanks(keys);
     Ranks ofRow{{}, ofText.count};
     ofRow.of.reserve(texts.ofRow.size());
     for (std::size_t text : texts.ofRow) ofRow.of.push_back(ofText.of[text]);
