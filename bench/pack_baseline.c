@@ -1,6 +1,7 @@
 /* The least a packer must do, as a baseline for timing `tonvale pack`: reads every file of a folder, formats
  * their bytes as patch data lines (an address, ": ", 16 bytes in hex, CR LF) and writes them, then lines of 0xFF
- * bytes until the output holds LINES data lines, as the patch of the same run does.
+ * bytes until the output holds LINES data lines, as the patch of the same run does. Like the packer, it writes a
+ * new file beside OUT and renames it over OUT once it is whole, so the old one stays whole until then.
  * usage: pack_baseline FOLDER OUT LINES */
 #include <dirent.h>
 #include <stdio.h>
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long want = atol(argv[3]);
-    sink = fopen(argv[2], "wb");
+    char fresh[4096];
+    snprintf(fresh, sizeof fresh, "%s.new", argv[2]);
+    sink = fopen(fresh, "wb");
     DIR* dir = opendir(argv[1]);
     if (!sink || !dir) return 1;
     static unsigned char bytes[1 << 15];
@@ -58,5 +61,6 @@ int main(int argc, char** argv) {
     memset(erased, 0xFF, sizeof erased);
     while (lines < want) line(erased, 16);
     fwrite(out, 1, used, sink);
-    return fclose(sink) == 0 ? 0 : 1;
+    if (fclose(sink) != 0) return 1;
+    return rename(fresh, argv[2]) == 0 ? 0 : 1;
 }

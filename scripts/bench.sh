@@ -2,8 +2,8 @@
 # Times whole commands as a user runs them: each run a fresh process (hyperfine), beside the plain programs that do
 # the same input and output, then the scaling runs that vary one dimension at a time, and the peak memory of the
 # largest cases. Writes every table into build/bench/speed.md; with --readme it also replaces the README's speed
-# tables (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler and GNU time. Too slow
-# for the test run, which only builds the programs timed here.
+# tables (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler, GNU time and python3
+# (which reads hyperfine's results). Too slow for the test run, which only builds the programs timed here.
 #   RUNS (default 20): timed runs of each main command; SCALE_RUNS (default 5): of each scaling case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,11 +16,12 @@ rm -rf "$work"
 mkdir -p "$work"
 
 cmake --preset release >/dev/null
-cmake --build build/release -j 6 --target tonvale ffgen pack_baseline read_baseline >/dev/null
+cmake --build build/release -j 6 --target tonvale ffgen pack_baseline read_baseline window_bench >/dev/null
 tonvale=$PWD/build/release/cli/tonvale
 ffgen=$PWD/build/release/tools/ffgen/ffgen
 packBaseline=$PWD/build/release/bench/pack_baseline
 readBaseline=$PWD/build/release/bench/read_baseline
+windowBench=$PWD/build/release/bench/window_bench
 machine="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores, Linux $(uname -r)"
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)
 first() { echo "$1/$(ls "$1" | head -n 1)"; }
@@ -38,8 +39,10 @@ ringCount=$(find "$work/rings" -type f | wc -l)
 # Scaling inputs: rings of one RIT, blocks of free.ini, pieces of the page split, ring files of a set.
 "$ffgen" "$work/tiny" --ring-set 256 --min 10 --max 40 --seed 2
 for order in asc desc random; do
-    for n in 1000 10000 100000; do
+    for n in 1000 10000 100000 200000; do
         "$ffgen" "$work/rings_${n}_$order.bin" --rings "$n" --order "$order"
+    done
+    for n in 1000 10000 100000; do
         mkdir -p "$work/blocks_${n}_$order"
         "$ffgen" "$work/blocks_${n}_$order/free.ini" --free-ini "$n" --order "$order" --size 100 --gap 40
     done
@@ -61,35 +64,51 @@ for n in 16 64 256; do
 done
 
 echo "== main commands" >&2
-timed() { hyperfine -N --style basic --warmup 3 "$@"; }
-timed --runs "$runs" --export-markdown "$out/analyze.md" \
+# Every timing keeps hyperfine's results as JSON beside its name: the tables are made from their medians.
+timed() {
+    local json=$1
+    shift
+    hyperfine -N --style basic --warmup 3 --export-json "$out/$json.json" "$@"
+}
+timed analyze --runs "$runs" \
     -n "cat IMG > /dev/null" "cat $work/ff.bin" \
     -n "C: read IMG into fresh memory" "$readBaseline $work/ff.bin" \
     -n "tonvale analyze IMG --all-rits --search-free --log-gaps" \
     "$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps"
-timed --runs "$runs" --export-markdown "$out/extract.md" --prepare "rm -rf $work/out" \
+timed extract --runs "$runs" --prepare "rm -rf $work/out" \
     -n "cp -r RINGS OUT" "cp -r $work/rings $work/out" \
     -n "tonvale extract IMG --to OUT --all-rits" "$tonvale extract $work/ff.bin --to $work/out --all-rits"
-timed --runs "$runs" --export-markdown "$out/pack.md" \
+timed pack --runs "$runs" \
     -n "C baseline: read the files, write the same lines" \
     "$packBaseline $work/set $work/baseline.vkp $patchLines" \
     -n "tonvale pack RING --fill-free" "$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free"
 
 echo "== scaling" >&2
-scaled() { timed --runs "$scaleRuns" "$@"; }
-scaled --export-markdown "$out/scale_rings.md" -L n 1000,10000,100000 -L order asc,desc,random \
+scaled() {
+    local json=$1
+    shift
+    timed "$json" --runs "$scaleRuns" "$@"
+}
+scaled scale_rings -L n 1000,10000,100000,200000 -L order asc,desc,random \
     -n "analyze, {n} rings, {order}" "$tonvale analyze $work/rings_{n}_{order}.bin --all-rits"
-scaled --export-markdown "$out/scale_blocks.md" -L n 1000,10000,100000 -L order asc,desc,random \
+scaled scale_blocks -L n 1000,10000,100000 -L order asc,desc,random \
     -n "pack, {n} blocks, {order}" "$tonvale pack $(first "$work/tiny") --workdir $work/blocks_{n}_{order}"
-scaled --export-markdown "$out/scale_touching.md" -L n 1000,10000,100000 \
+scaled scale_touching -L n 1000,10000,100000 \
     -n "pack, {n} touching blocks, random" "$tonvale pack $(first "$work/tiny") --workdir $work/touching_{n}"
-scaled --export-markdown "$out/scale_pieces.md" -L n 1000,10000,100000,250000 \
+scaled scale_pieces -L n 1000,10000,100000,250000 \
     -n "pack, {n} pieces" "$tonvale pack $(first "$work/tiny") --workdir $work/pieces_{n}"
 files=()
 for n in 16 64 256; do
     files+=(-n "pack, $n ring files" "$tonvale pack $(first "$work/files_$n") --workdir $work/files_${n}_pack")
 done
-scaled --export-markdown "$out/scale_files.md" "${files[@]}"
+scaled scale_files "${files[@]}"
+
+echo "== the window" >&2
+# One process each, on the offscreen platform: the analysis from the menu click to the painted window, and the
+# table's sorts from the header click to the painted table, at the realistic preset and at 200,000 rings.
+for image in ff.bin rings_200000_random.bin; do
+    QT_QPA_PLATFORM=offscreen "$windowBench" "$work/$image" "$scaleRuns" 2>/dev/null >"$out/window_$image.md"
+done
 
 echo "== peak memory" >&2
 # The peak resident set of a run in KiB; a run that ends in an error counts too.
@@ -115,33 +134,58 @@ pack, MUL:000001 and one block over 16 MiB (refused)||$tonvale pack $(first "$wo
 EOF
 } >"$out/memory.md"
 
-# The mean of a table's row (counted from 1) and its unit, from hyperfine's markdown.
-mean() { awk -F'|' -v row="$2" '/^\| `/ && ++n == row { split($3, m, " "); print m[1] }' "$1"; }
-unit() { sed -n 's/.*Mean \[\([a-z]*\)\].*/\1/p' "$1"; }
-# A row of the summary: tonvale's row of a table beside one of its baselines, the ratio, and whether it meets goal.
+# Hyperfine's results as a markdown table: the median, least and most time of each command, in ms, and each
+# median against the least of them.
+table() {
+    python3 - "$out/$1.json" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+least = min(r["median"] for r in results)
+print("| Command | Median [ms] | Min [ms] | Max [ms] | Relative (medians) |")
+print("|:---|---:|---:|---:|---:|")
+for r in results:
+    print("| `%s` | %.1f | %.1f | %.1f | %.2f |" % (r["command"], r["median"] * 1e3, r["min"] * 1e3, r["max"] * 1e3,
+                                                 r["median"] / least))
+PY
+}
+# A row of the summary: tonvale's result (counted from 1) of a timing beside one of its baselines, as medians with
+# the least and most time, the ratio of the medians, and whether it meets its goal.
 summary() {
-    local file=$1 what=$2 baseline=$3 baseRow=$4 toolRow=$5 goal=$6 base tool
-    base=$(mean "$file" "$baseRow")
-    tool=$(mean "$file" "$toolRow")
-    echo "| $what | $tool $(unit "$file") | $baseline: $base $(unit "$file") | $(awk -v t="$tool" -v b="$base" -v g="$goal" \
-        'BEGIN { r = t / b; printf "%.2fx | %s", r, g == "" ? "" : sprintf("%.1fx, %s", g, r <= g ? "met" : "missed") }') |"
+    python3 - "$out/$1.json" "$2" "$3" "$4" "$5" "$6" <<'PY'
+import json, sys
+path, what, baseline, base_row, tool_row, goal = sys.argv[1:]
+results = json.load(open(path))["results"]
+base, tool = results[int(base_row) - 1], results[int(tool_row) - 1]
+spread = lambda r: "%.1f ms (%.1f-%.1f)" % (r["median"] * 1e3, r["min"] * 1e3, r["max"] * 1e3)
+ratio = tool["median"] / base["median"]
+verdict = "%.1fx, %s" % (float(goal), "met" if ratio <= float(goal) else "missed") if goal else ""
+print("| %s | %s | %s: %s | %.2fx | %s |" % (what, spread(tool), baseline, spread(base), ratio, verdict))
+PY
 }
 {
     echo "Made by \`RUNS=$runs SCALE_RUNS=$scaleRuns scripts/bench.sh --readme\` on $machine, load average"
-    echo "$load at the start. Means of $runs runs, each a fresh process, after 3 warm-up runs, of the release build:"
+    echo "$load at the start. Medians (least-most) of $runs runs, each a fresh process, after 3 warm-up runs, of the"
+    echo "release build:"
     echo
-    echo "| command | Tonvale | baseline | ratio | goal |"
+    echo "| command | Tonvale | baseline | ratio of medians | goal |"
     echo "|:---|---:|---:|---:|:---|"
-    summary "$out/analyze.md" "analyze of the 16 MiB preset, every option on" "\`cat IMG > /dev/null\`" 1 3 1.0
-    summary "$out/analyze.md" "analyze of the 16 MiB preset, every option on" "C: read it into fresh memory" 2 3 ""
-    summary "$out/extract.md" "extract of its $ringCount rings" "\`cp -r\` of the ring files" 1 2 1.2
-    summary "$out/pack.md" "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" 1 2 1.0
+    summary analyze "analyze of the 16 MiB preset, every option on" "\`cat IMG > /dev/null\`" 1 3 1.0
+    summary analyze "analyze of the 16 MiB preset, every option on" "C: read it into fresh memory" 2 3 ""
+    summary extract "extract of its $ringCount rings" "\`cp -r\` of the ring files" 1 2 1.2
+    summary pack "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" 1 2 1.0
     echo
-    echo "Scaling, one dimension at a time (means of $scaleRuns runs; the times include the process's start and"
+    echo "Scaling, one dimension at a time (medians of $scaleRuns runs; the times include the process's start and"
     echo "the reading and writing of its files):"
-    for table in rings blocks touching pieces files; do
+    for scale in rings blocks touching pieces files; do
         echo
-        cat "$out/scale_$table.md"
+        table "scale_$scale"
+    done
+    echo
+    echo "The window (\`bench/window_bench.cpp\`, one process on the offscreen platform, $scaleRuns runs of each case;"
+    echo "each sort starts from the order the previous column left), on the 16 MiB preset and on 200,000 rings:"
+    for image in ff.bin rings_200000_random.bin; do
+        echo
+        cat "$out/window_$image.md"
     done
     echo
     echo "Peak memory (GNU time, maximum resident set size):"
