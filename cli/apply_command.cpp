@@ -28,8 +28,7 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     } catch (const PatchError& e) {
         throw IoError(patchPath, e.what());
     }
-    WriteWholeFile(ToPath(outPath),
-                   std::string_view(reinterpret_cast<const char*>(patched.bytes.data()), patched.bytes.size()));
+    WriteWholeFile(ToPath(outPath), patched.bytes);
     if (args.undo)
         console.out << "Undid " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
                     << " bytes written back, " << patched.bytesChanged << " changed, into " << outPath << '\n';

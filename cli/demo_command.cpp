@@ -104,7 +104,7 @@ int RunDemo(const DemoArgs& args, const Console& console) {
 
     const std::string imagePath = JoinPath(dir, "fullflash.bin");
     const std::vector<std::uint8_t> image = ffgen::RealisticImage().bytes;
-    WriteWholeFile(ToPath(imagePath), std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    WriteWholeFile(ToPath(imagePath), image);
     console.out << "made the synthetic image " << imagePath << " (" << image.size() << " bytes)\n";
 
     Session first = NewSession();

@@ -1,6 +1,6 @@
 # Every target of the project gets the same warnings; CI turns them into errors.
 add_library(tonvale_warnings INTERFACE)
-target_compile_options(tonvale_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(tonvale_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 if(TONVALE_WERROR)
     target_compile_options(tonvale_warnings INTERFACE -Werror)
 endif()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,11 @@ enum class OutputName {
 // standard output is written into, never replaced, when the user gave the name. Refused when path is an input of
 // the running command (see CommandFiles).
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, OutputName name = OutputName::Given);
+// The same for bytes held as bytes (an image, a ring's data).
+inline void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                           OutputName name = OutputName::Given) {
+    WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
+}
 
 // An output given piece by piece, so that a large one is never whole in memory: a source hands every piece of the
 // content to put, in order. It may be asked more than once, and gives the whole content each time; what it throws

@@ -104,8 +104,8 @@ PatchedImage WithoutFaults(PatchedImage patched) {
 
 }  // namespace
 
-PatchError::PatchError(int line, const std::string& why)
-    : std::runtime_error("line " + std::to_string(line) + ": " + why), line(line) {}
+PatchError::PatchError(int lineNumber, const std::string& why)
+    : std::runtime_error("line " + std::to_string(lineNumber) + ": " + why), line(lineNumber) {}
 
 std::string ReadPatchFile(const std::filesystem::path& path) {
     return ReadFileText(path, kMaxPatchFileSize);

@@ -111,10 +111,10 @@ void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint
         const std::size_t digits = AddressDigits(address);
         auto bits = static_cast<std::uint32_t>(address);
         if (digits == 6) {  // nearly every address: its three bytes as pairs of digits
-            const std::array<std::uint8_t, 3> bytes = {static_cast<std::uint8_t>(bits >> 16),
-                                                       static_cast<std::uint8_t>(bits >> 8),
-                                                       static_cast<std::uint8_t>(bits)};
-            PutHex(line, bytes);
+            const std::array<std::uint8_t, 3> addressBytes = {static_cast<std::uint8_t>(bits >> 16),
+                                                              static_cast<std::uint8_t>(bits >> 8),
+                                                              static_cast<std::uint8_t>(bits)};
+            PutHex(line, addressBytes);
         } else {
             for (std::size_t k = digits; k-- > 0; bits >>= 4) line[k] = kDigits[bits & 0xF];
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 namespace tonvale {
 namespace {
 
@@ -30,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         FarCase{"HighPageOfFullImage", 0x4000, 0, 0xFFFFFF, {0xFF, 0x3F, 0xFF, 0x03}},
         FarCase{"InsidePage17C", 0x4000, 0x200000, 0x17C * 0x4000 + 0x100 - 0x200000, {0x00, 0x01, 0x7C, 0x01}},
         FarCase{"OtherPageSize", 0x1000, 0x200000, 0x1234, {0x34, 0x02, 0x01, 0x02}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 TEST(FarPointerTest, AllZeroPointerDecodesToMinusBase) {
     EXPECT_EQ(FarAddress(0x4000, {0, 0, 0, 0}), 0);

@@ -14,6 +14,7 @@
 #include "patch/patch_reader.h"
 #include "patch/patch_writer.h"
 #include "tests/packer/pack_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_size_limit.h"
 
 namespace tonvale {
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                {"Reading rings...", "Searching dupes...", "Duplicate rings: 0 (0 b)", "---",
                                 "No rings to pack"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 TEST_F(CompressTest, MissingFreeIniStopsBeforeTheDialog) {
     EXPECT_EQ(Pack(), Outcome::Stopped);

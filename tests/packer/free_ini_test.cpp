@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "tests/support/case_name.h"
 #include "tests/support/current_dir.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FreeIni{},
                  {{0, 0xFF}, {0xFF, 0}}},
         LineCase{"ShortBlockLine", {"1000FF"}, FreeIni{}, {{0x1000FF, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 class ReadFreeIniTest : public ::testing::Test {
 protected:
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 :200000-20FFFF size:65536b "},
                 false,
                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 struct MergeCase {
     const char* name;
@@ -323,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{R - 16, R - 1}, {R, R + 15}},
                   kClipped,
                   "Total space readed: 32b in 2blocks"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 TEST(MergeBlocksReportTest, LinesAndSecondCall) {
     Session session;

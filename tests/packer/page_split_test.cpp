@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 namespace tonvale {
 namespace {
 
@@ -82,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0x1000,
                   {Free(0xF00, 0x1100), Free(0x5F00, 0x6100), C},
                   {Free(0xF00, 0xFFF), Free(0x1000, 0x1100), C, Free(0x5F00, 0x5FFF), Free(0x6000, 0x6100)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 }  // namespace
 }  // namespace tonvale

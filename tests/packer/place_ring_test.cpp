@@ -4,6 +4,7 @@
 
 #include "core/paths.h"
 #include "core/session.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/ring_set.h"
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlaceRingTypeTest,
                                            TypeCase{"Wav", RingType::Wav, 106, true, N + 6, 7},
                                            TypeCase{"Mid", RingType::Mid, 106, true, N + 6, 8},
                                            TypeCase{"RitWithData", RingType::Empty, 106, true, N + 6, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::ByCaseName());
 
 TEST_F(PlaceRingTest, FirstBlockWithRoomTakesTheRingAndMayFillExactly) {
     Block(0x1000, 0x1000 + 105);  // room 105: one short

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "patch/patch_writer.h"
+#include "tests/support/case_name.h"
 
 namespace tonvale {
 namespace {
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPatch{"NoBytes", "000000:   ; nothing\n", "line 1: no bytes after the address"},
         BadPatch{"ThreeWords", "000000: 00 01 02\n", "line 1: more than old and new bytes after the address"},
         BadPatch{"LongAddress", "000000000: 00\n", "line 1: address 000000000 is too long"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::ByCaseName());
 
 class UndoPatchRefuses : public ::testing::TestWithParam<BadPatch> {};
 
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, UndoPatchRefuses,
                                                     "line 1: the image holds 05 at 000005, the line expects BB"},
                                            BadPatch{"PastTheEnd", "00003F: 3F40 0000\n",
                                                     "line 1: bytes 00003F to 000040 lie outside the image (64 bytes)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::ByCaseName());
 
 }  // namespace
 }  // namespace tonvale
