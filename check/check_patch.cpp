@@ -127,7 +127,7 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
     try {
         patch = ReadPatch(patchText);
     } catch (const PatchError& e) {
-        throw IoError(files.patch, e.what());
+        throw e.In(files.patch);
     }
 
     Log log;  // packing's report of free.ini, which the check does not show

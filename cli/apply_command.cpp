@@ -26,7 +26,7 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     try {
         patched = args.undo ? UndoPatch(image.Bytes(), text) : ApplyPatch(image.Bytes(), text);
     } catch (const PatchError& e) {
-        throw IoError(patchPath, e.what());
+        throw e.In(patchPath);
     }
     WriteWholeFile(ToPath(outPath), patched.bytes);
     if (args.undo)

@@ -16,7 +16,7 @@ std::string MessageOf(const std::exception_ptr& error, const Ui* ui) {
     } catch (const ConvertError& e) {
         if (e.option.empty()) return e.what();
         return (ui != nullptr ? ui->OptionName(e.option) : e.option) + ": " + e.what();
-    } catch (const IoError& e) {
+    } catch (const UserError& e) {
         return e.what();
     } catch (const std::bad_alloc&) {
         return "not enough memory to go on; the command was ended";

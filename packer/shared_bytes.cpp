@@ -1,8 +1,8 @@
 #include "packer/shared_bytes.h"
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "core/errors.h"
 #include "core/number_text.h"
 #include "packer/place_ring.h"
 
@@ -17,8 +17,8 @@ void RefuseSharedBytes(const std::vector<ring>& RingList) {
     for (const ring* r : placed) {
         const auto end = [](const ring& p) { return std::int64_t{p.link} + RingNeed(p); };
         if (furthest != nullptr && end(*furthest) > r->link)
-            throw std::runtime_error(furthest->name + " and " + r->name + " would share the bytes from " +
-                                     Hex6(r->link) + " on; no patch was written");
+            throw RefusedError(furthest->name + " and " + r->name + " would share the bytes from " + Hex6(r->link) +
+                               " on; no patch was written");
         if (furthest == nullptr || end(*r) > end(*furthest)) furthest = r;
     }
 }

@@ -105,7 +105,11 @@ PatchedImage WithoutFaults(PatchedImage patched) {
 }  // namespace
 
 PatchError::PatchError(int lineNumber, const std::string& why)
-    : std::runtime_error("line " + std::to_string(lineNumber) + ": " + why), line(lineNumber) {}
+    : UserError("line " + std::to_string(lineNumber) + ": " + why), line(lineNumber) {}
+
+PatchError PatchError::In(const std::string& file) const {
+    return {file + ": " + what(), line};
+}
 
 std::string ReadPatchFile(const std::filesystem::path& path) {
     return ReadFileText(path, kMaxPatchFileSize);

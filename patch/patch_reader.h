@@ -3,18 +3,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/errors.h"
+
 namespace tonvale {
 
-// A patch line that cannot be applied. The message begins with "line N: ".
-class PatchError : public std::runtime_error {
+// A patch line that cannot be applied. The message begins with "line N: ", or with the patch file's name and
+// then "line N: " once the file is named.
+class PatchError : public UserError {
 public:
     PatchError(int line, const std::string& why);
+    // The same error, found in the patch file named file.
+    [[nodiscard]] PatchError In(const std::string& file) const;
     int line;  // counted from 1
+
+private:
+    PatchError(const std::string& message, int lineNumber) : UserError(message), line(lineNumber) {}
 };
 
 // One data line of a patch: "AAAAAA: NEWHEX", or "AAAAAA: OLDHEX NEWHEX" where the image must hold OLDHEX.

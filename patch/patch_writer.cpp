@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
+#include "core/errors.h"
 #include "core/escaped_text.h"
 #include "core/file_io.h"
 #include "core/maker.h"
@@ -99,7 +99,7 @@ std::size_t AddressDigits(std::int64_t address) {
 void RefuseOutsideImage(std::int64_t address, std::span<const std::uint8_t> bytes,
                         std::span<const std::uint8_t> image) {
     if (!image.empty() && (address < 0 || address + std::ssize(bytes) > std::ssize(image)))
-        throw std::out_of_range("patch bytes from " + Hex6(address) + " on lie outside the image");
+        throw RefusedError("patch bytes from " + Hex6(address) + " on lie outside the image");
 }
 
 // The data lines of bytes, the first at address. With an image, each line carries the image's bytes at its

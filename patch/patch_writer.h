@@ -20,7 +20,7 @@ void FillFreeSpace(std::vector<blo>& blocks);
 // every block that has any, from its start on. Data lines carry 16 bytes each; every line ends with CR LF.
 // Given the image the patch is for, every data line carries the image's current bytes as old bytes
 // ("AAAAAA: OLDHEX NEWHEX"), so that a patcher can check the image first and undo the patch; every written byte
-// must then lie inside it (std::out_of_range otherwise).
+// must then lie inside it (RefusedError otherwise).
 [[nodiscard]] std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
                                     const std::vector<blo>& blocks, std::span<const std::uint8_t> image = {});
 

@@ -223,7 +223,7 @@ TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
         try {
             (void)Check(true);
             ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
+        } catch (const UserError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
     }

@@ -25,6 +25,8 @@ const Thrown kThrown[] = {
     {"a file that failed", [] { throw IoError("ff.bin", "Input/output error"); }, "ff.bin: Input/output error"},
     {"an option's text", [] { throw ConvertError(ConvertError("abc"), "MinNumRing"); },
      "the \"Search for RITs with more than\" box: 'abc' is not a valid integer value"},
+    {"a refused write", [] { throw RefusedError("a.srt and b.srt would share the bytes from 0010FF on"); },
+     "a.srt and b.srt would share the bytes from 0010FF on"},
     {"too little memory", [] { throw std::bad_alloc(); }, "not enough memory to go on; the command was ended"},
     {"a stream's read error", [] { throw std::ios_base::failure("basic_filebuf::underflow error reading the file"); },
      "input/output error: basic_filebuf::underflow error reading the file",

@@ -1,8 +1,8 @@
 #include "packer/shared_bytes.h"
 
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+
+#include "core/errors.h"
 
 namespace tonvale {
 namespace {
@@ -15,7 +15,7 @@ ring Placed(const char* name, std::uint8_t type, std::int32_t link, std::int32_t
 std::string Refusal(const std::vector<ring>& rings) {
     try {
         RefuseSharedBytes(rings);
-    } catch (const std::runtime_error& e) {
+    } catch (const RefusedError& e) {
         return e.what();
     }
     return "";
