@@ -1,7 +1,4 @@
-#include <stdlib.h>
-
 #include <functional>
-#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -25,22 +22,7 @@ namespace {
 
 // A new folder under the system's temporary folder.
 std::string MakeTempDir() {
-    std::string pattern = ToText(std::filesystem::temp_directory_path() / "tonvale-demo-XXXXXX");
-#ifdef _WIN32
-    // The name is made up here and the folder created only if it is not there yet, as mkdtemp does.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string dir = pattern;
-        for (auto it = dir.end() - 6; it != dir.end(); ++it)
-            *it = "0123456789abcdefghijklmnopqrstuvwxyz"[random() % 36];
-        std::error_code ec;
-        if (std::filesystem::create_directory(ToPath(dir), ec)) return dir;
-        if (ec) throw IoError(dir, "cannot make a temporary folder: " + ec.message());
-    }
-#else
-    if (mkdtemp(pattern.data()) != nullptr) return pattern;
-#endif
-    throw IoError(pattern, "cannot make a temporary folder");
+    return MakeUniqueFolder(std::filesystem::temp_directory_path(), "tonvale-demo-");
 }
 
 // Where the steps of the road write their logs and say what they did: one summary line per step on stdout, each

@@ -7,28 +7,15 @@
 #include <filesystem>
 #include <iostream>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "cli/commands.h"
 #include "cli/watched_output.h"
 #include "core/command.h"
 #include "core/file_io.h"
 #include "core/paths.h"
+#include "core/platform.h"
 
 namespace tonvale {
 namespace {
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) == 1;
-#endif
-}
 
 const std::string kExitCodes =
     "Exit codes: 0 the command reached its regular end; 1 a foreseen stop (image not supported, no RIT found,\n"

@@ -34,11 +34,7 @@ public:
 private:
     std::string name_;
     std::int64_t size_ = 0;
-#ifdef _WIN32
-    void* handle_ = nullptr;  // the system's HANDLE
-#else
-    int fd_ = -1;
-#endif
+    std::intptr_t file_ = -1;  // the system's descriptor or handle
 };
 
 // The whole text of a regular file, at most limit bytes (IoError beyond).
@@ -111,11 +107,11 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-#ifdef _WIN32
-    void* handle_ = nullptr;  // the system's HANDLE
-#else
-    int fd_ = -1;
-#endif
+    std::intptr_t hold_ = -1;  // the system's descriptor or handle that holds the folder, -1 when not held
 };
+
+// Makes a new folder for this user only in parent, named prefix and a random tail, and returns its path. Throws
+// IoError when it cannot be made.
+[[nodiscard]] std::string MakeUniqueFolder(const std::filesystem::path& parent, const std::string& prefix);
 
 }  // namespace tonvale

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/file_io.h"
+#include "core/paths.h"
 
 namespace tonvale::testing {
 
@@ -27,6 +30,15 @@ inline std::string WriteError(const std::filesystem::path& path, std::string_vie
         return e.what();
     }
     return "written";
+}
+
+// The names of a folder's entries, sorted.
+inline std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(ToText(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace tonvale::testing

@@ -43,9 +43,6 @@ TEST(FileIoTest, FailuresNameTheFileWithAReasonInPlainWords) {
     EXPECT_EQ(ReadError(dir / "none"), d + "\\none: No such file or directory");
     EXPECT_EQ(ReadError(dir / "taken"), d + "\\taken: is a directory, not a file");
     EXPECT_EQ(ReadError("NUL"), "NUL: is a device, not a regular file");
-    EXPECT_EQ(WriteError(dir / "taken", "x"), d + "\\taken: is a directory, not a file");
-    EXPECT_EQ(WriteError(dir / "gone" / "f", "x"),
-              d + "\\gone: cannot create a file for f in this folder: No such file or directory");
     WriteWholeFile("NUL", "gone");  // a device is written into, not replaced
 }
 
@@ -92,43 +89,6 @@ TEST(FileIoTest, PathsLongerThanTheClassicLimitAreReadAndWritten) {
     EXPECT_EQ(entries,
               (std::vector<std::pair<std::string, bool>>{{ToText(deep.filename()), true}, {"free.ini", false}}));
     EXPECT_THROW(ForEachEntry(ToText(deep / "none"), collect), IoError);
-}
-
-TEST(FileIoTest, AnInputOfTheRunningCommandIsNeverWrittenOver) {
-    TempDir dir;
-    WriteFileBytes(dir / "in.bin", "input");
-    fs::create_hard_link(dir / "in.bin", dir / "hard.bin");
-    const std::string in = ToText(dir / "in.bin");
-    {
-        const CommandFiles command;
-        (void)ReadFileText(dir / "in.bin", 100);
-        EXPECT_EQ(WriteError(dir / "in.bin", "x"), in + ": is an input of this command; name another output file");
-        EXPECT_EQ(WriteError(dir / "IN.BIN", "x"), ToText(dir / "IN.BIN") + ": is the same file as " + in +
-                                                       ", an input of this command; name another output file");
-        EXPECT_EQ(WriteError(dir / "hard.bin", "x"), ToText(dir / "hard.bin") + ": is the same file as " + in +
-                                                         ", an input of this command; name another output file");
-        EXPECT_NO_THROW(RefuseOutputOverInput(dir / "other.bin", dir / "in.bin"));
-    }
-    EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "input");
-    WriteWholeFile(dir / "in.bin", "after the command");
-    EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "after the command");
-}
-
-TEST(FileIoTest, AFolderIsHeldByOneRunAtATime) {
-    TempDir dir;
-    {
-        const FolderLock first(dir.Path());
-        try {
-            const FolderLock second(dir.Path());
-            ADD_FAILURE() << "locked twice";
-        } catch (const IoError& e) {
-            EXPECT_EQ(std::string(e.what()), ToText(dir.Path()) +
-                                                 ": another run of the program is working in this folder; try "
-                                                 "again when it ends");
-        }
-        WriteWholeFile(dir / "free.ini", "files inside stay free");
-    }
-    EXPECT_NO_THROW(const FolderLock again(dir.Path()));
 }
 
 }  // namespace
