@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "check/check_result.h"
+#include "check/free_ini_belongs.h"
 #include "check/outside_stretches.h"
 #include "check/ring_readback.h"
 #include "check/rit_check.h"
@@ -17,10 +18,15 @@
 namespace tonvale {
 namespace {
 
-CheckPoint FitPoint(const CheckSubject& s) {
-    if (const auto why = ImageMismatch(s.freeIni.values, s.freeIni.blocks, s.image.Size()))
-        return {"free.ini does not fit the image: " + *why, {}, "free.ini was made for another image"};
-    return {"free.ini fits the image: its base, its RIT and every free block", {}, {}};
+CheckPoint BelongsPoint(const CheckSubject& s) {
+    const std::vector<std::string> mismatches = FreeIniMismatches(s.image, s.freeIni);
+    if (mismatches.empty()) return {"free.ini fits the image: its base, its RIT and every free block", {}, {}};
+    CheckPoint point{.headline = "free.ini does not belong to the image: " +
+                                 Counted(std::ssize(mismatches), "mismatch", "mismatches"),
+                     .faults = {},
+                     .reason = "free.ini was made for another image"};
+    for (const std::string& why : mismatches) point.faults.push_back({why, {}});
+    return point;
 }
 
 // The lines of one kind of fault, under a headline for either case.
@@ -105,7 +111,7 @@ CheckResult CheckPatch(const CheckSubject& s) {
     std::vector<std::string> summary = {"Image: " + s.image.Name() + " (" + Counted(s.image.Size(), "byte") + ")",
                                         Summary(s, applied), FreeIniSummary(s)};
     std::vector<CheckPoint> points = {
-        FitPoint(s),
+        BelongsPoint(s),
         LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
                    "lines that write outside the image", "writes outside the image"),
         OldBytesPoint(s, applied),

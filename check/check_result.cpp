@@ -6,7 +6,11 @@ namespace tonvale {
 
 CheckResult Judged(std::vector<std::string> summary, std::vector<std::string> warnings,
                    std::vector<CheckPoint> points) {
-    CheckResult result{.summary = std::move(summary), .warnings = std::move(warnings), .points = std::move(points), .safe = false, .reasons = {}};
+    CheckResult result{.summary = std::move(summary),
+                       .warnings = std::move(warnings),
+                       .points = std::move(points),
+                       .safe = false,
+                       .reasons = {}};
     for (const CheckPoint& point : result.points)
         if (!point.Ok()) result.reasons.push_back(point.reason);
     result.safe = result.reasons.empty();

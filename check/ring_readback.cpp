@@ -80,8 +80,8 @@ CheckPoint CheckRingReadback(const Image& patched, const CollectedRings& set, st
         point.headline = "all " + files + " read back byte for byte from the patched copy";
     } else {
         point.headline = "ring files of " + set.folder +
-                           " that do not read back from the patched copy: " + std::to_string(point.faults.size()) +
-                           " of " + std::to_string(set.rings.size());
+                         " that do not read back from the patched copy: " + std::to_string(point.faults.size()) +
+                         " of " + std::to_string(set.rings.size());
         point.reason = "ring files that do not read back";
     }
     return point;

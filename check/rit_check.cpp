@@ -85,16 +85,17 @@ CheckPoint CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM) {
         const auto found = byEntry.find(at);
         const std::string why = EntryFault(patched, entry, found == byEntry.end() ? nullptr : found->second, base);
         if (!why.empty())
-            point.faults.push_back({"entry " + Hex2(static_cast<std::uint8_t>(i)) + " at " + Hex6(at) + ": " + why, {}});
+            point.faults.push_back(
+                {"entry " + Hex2(static_cast<std::uint8_t>(i)) + " at " + Hex6(at) + ": " + why, {}});
         if (FarAt(entry.subspan<4>()) == FarBytes{}) ++empty;
     }
     if (point.faults.empty()) {
         point.headline = rit + " holds its " + Counted(NUM, "entry", "entries") + ": " + std::to_string(NUM - empty) +
-                           " with data that read back as their kind requires, " + std::to_string(empty) + " empty";
+                         " with data that read back as their kind requires, " + std::to_string(empty) + " empty";
     } else {
         point.headline = "entries of " + rit +
-                           " that do not lead to data that read back: " + std::to_string(point.faults.size()) +
-                           " of " + std::to_string(NUM);
+                         " that do not lead to data that read back: " + std::to_string(point.faults.size()) + " of " +
+                         std::to_string(NUM);
         point.reason = "RIT entries that do not lead to readable data";
     }
     return point;

@@ -1,7 +1,10 @@
+#include "check/free_ini_belongs.h"
+#include "check/wording.h"
 #include "cli/cli_paths.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/outputs.h"
+#include "core/escaped_text.h"
 #include "core/file_io.h"
 #include "core/paths.h"
 #include "packer/collect_rings.h"
@@ -10,6 +13,19 @@
 #include "patch/patch_writer.h"
 
 namespace tonvale {
+namespace {
+
+// Why the image that old bytes are taken from is not the one free.ini describes, or an empty text. A free.ini
+// that cannot be packed from is left to the packing run, which says what is missing.
+std::string ForeignFreeIni(const std::string& image, const std::string& workDir) {
+    Log log;  // packing reads and reports free.ini itself
+    const FreeIniRead freeIni = ReadFreeIni(workDir, log);
+    if (!freeIni.packable) return {};
+    const std::vector<std::string> mismatches = FreeIniMismatches(Image::Load(ToPath(image)), freeIni);
+    return mismatches.empty() ? "" : "free.ini does not belong to this image: " + Joined(mismatches, "; ");
+}
+
+}  // namespace
 
 // The packing command as if the program had been started in the work directory: that folder is the current
 // directory of the run and the work directory; the ring file is taken from where the command line was given.
@@ -22,6 +38,12 @@ int RunPack(const PackArgs& args, const Console& console) {
     read.insert(read.end(), {ringFile, JoinPath(workDir, kFreeIniFileName), image});
     RefuseOutputsOverInputs({JoinPath(workDir, kPatchFileName), files.table}, read);
     const CurrentDirScope inWorkDir(workDir);
+    if (!image.empty()) {
+        if (const std::string why = ForeignFreeIni(image, workDir); !why.empty()) {
+            console.err << "tonvale: " << EscapeControls(image) << ": " << why << '\n';
+            return 1;
+        }
+    }
 
     Session session = NewSession();
     session.WorkDir = workDir;

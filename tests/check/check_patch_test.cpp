@@ -24,6 +24,15 @@ std::vector<std::uint8_t> Srt(int notes) {
     return bytes;
 }
 
+// An erased image but for a RIT at 100000 of 4 empty slots, their ids from firstId on.
+std::string ErasedImage(char firstId) {
+    std::string image(kImageSize, '\xFF');
+    const std::string types = {0x00, 0x08, 0x06, 0x00};
+    for (int i = 0; i < 4; ++i)
+        image.replace(0x100000 + 8 * i, 8, std::string{static_cast<char>(firstId + i), 0, types[i], 0, 0, 0, 0, 0});
+    return image;
+}
+
 Lines SplitLines(const std::string& text) {
     Lines lines;
     std::size_t begin = 0;
@@ -38,12 +47,12 @@ std::string JoinLines(const Lines& lines) {
     return text;
 }
 
-// An erased image of 8,000,000 bytes, free.ini for it and a set of a srt, a mid, a wav and a blank, packed into
-// a patch with old bytes.
+// An erased image of 8,000,000 bytes but for a RIT of 4 empty slots at 100000, free.ini for it and a set of a
+// srt, a mid, a wav and a blank, packed into a patch with old bytes.
 class CheckPatchTest : public testing::PackFixture {
 protected:
     void SetUp() override {
-        testing::WriteFileBytes(dir / "ff.bin", std::string(kImageSize, '\xFF'));
+        testing::WriteFileBytes(dir / "ff.bin", ErasedImage(0x01));
         WriteFreeIni(kFreeIni);
         session.patchImage = ToText(dir / "ff.bin");
         ffgen::RingSet set;
@@ -64,9 +73,9 @@ protected:
     [[nodiscard]] Checked Check(bool withRings = false) const {
         testing::WriteFileBytes(dir / "checked.vkp", JoinLines(patch));
         CheckResult result = CheckPatchFiles({.image = ToText(dir / image),
-                                .patch = ToText(dir / "checked.vkp"),
-                                .workDir = ToText(dir.Path()),
-                                            .rings = withRings ? ToText(rings) : ""});
+                                              .patch = ToText(dir / "checked.vkp"),
+                                              .workDir = ToText(dir.Path()),
+                                              .rings = withRings ? ToText(rings) : ""});
         Lines lines = CheckText(result);
         return {std::move(result), std::move(lines)};
     }
@@ -95,7 +104,7 @@ TEST_F(CheckPatchTest, APatchThatPackWroteIsSafeToFlash) {
               (Lines{
                   "Image: " + folder + "ff.bin (8000000 bytes)",
                   "Patch: " + folder +
-                      "checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 584 of "
+                      "checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 562 of "
                       "them changed",
                   "Free blocks: " + folder + "free.ini: the RIT at 100000 with 4 entries, 1 free block of 65536 bytes",
                   "ok: free.ini fits the image: its base, its RIT and every free block",
@@ -131,18 +140,24 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
                     ": bytes 7A1200 to 7A1200 lie outside the image (8000000 bytes)";
          },
          "writes outside the image"},
-        {"a patch written for another image",
+        {"a patch written for another image that free.ini fits as well",
+         [this] {
+             testing::WriteFileBytes(dir / "other.bin", ErasedImage(0x11));
+             image = "other.bin";
+             return std::string(
+                 "    line 13: the image holds 11 at 100000, the line expects 01 (2 bytes of the line differ)");
+         },
+         "old bytes that the image does not hold"},
+        {"a patch and its free.ini checked against another image",
          [this] {
              testing::WriteFileBytes(dir / "other.bin", std::string(kImageSize, '\0'));
              image = "other.bin";
-             return std::string(
-                 "    line 13: the image holds 00 at 100000, the line expects FF (16 bytes of the line "
-                 "differ)");
+             return std::string("    the image holds no RIT entry at free.ini's RIT address 100000");
          },
-         "old bytes that the image does not hold"},
+         "free.ini was made for another image; old bytes that the image does not hold"},
         {"two lines that write one byte differently",
          [this] {
-             const int line = AddLine("100000: FF 77");
+             const int line = AddLine("100000: 01 77");
              return "    line " + std::to_string(line) + ": writes 77 at 100000, where line 13 wrote 01";
          },
          "bytes written twice with different values"},

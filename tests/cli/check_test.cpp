@@ -7,6 +7,7 @@
 #include "tests/cli/run_tonvale.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/realistic_image.h"
+#include "tools/ffgen/scaling.h"
 
 namespace tonvale::testing {
 namespace {
@@ -124,7 +125,8 @@ TEST(Check, NamesWhatAnEditedPatchDoesWrongOnEachImage) {
             {"ff.bin", outside,
              "    " + Hex6(at) + "-" + Hex6(at) + " (1 byte), written by line " + std::to_string(outside.size() - 1),
              "writes outside the free blocks"},
-            {"other.bin", patch, "    line 13: the image holds ", "old bytes that the image does not hold"},
+            {"other.bin", patch, "    line 13: the image holds ",
+             "free.ini was made for another image; old bytes that the image does not hold"},
             {"ff.bin", moved,
              "    entry 00 at " + Hex6(rit) + ": points to address 1000000, outside the image (" + base + "-FFFFFF)",
              "RIT entries that do not lead to readable data"},
@@ -175,12 +177,45 @@ TEST(Check, AnUnsafePatchExitsWithOneAndWhatCannotBeReadWithTwo) {
     ffgen::WriteImageFile(dir / "other.bin", other.Build());
     const TonvaleRun unsafe = RunTonvale({"check", "other.bin", "ring_package.vkp"}, dir.Path());
     EXPECT_EQ(unsafe.exitCode, 1) << unsafe.out << unsafe.err;
-    EXPECT_EQ(LastLine(unsafe.out), "Verdict: NOT safe to flash: old bytes that the image does not hold");
+    EXPECT_EQ(
+        LastLine(unsafe.out),
+        "Verdict: NOT safe to flash: free.ini was made for another image; old bytes that the image does not hold");
 
     const TonvaleRun error = RunTonvale({"check", "ff.bin", "ring_package.vkp", "--workdir", "empty"}, dir.Path());
     EXPECT_EQ(error.exitCode, 2);
     EXPECT_EQ(error.err, "tonvale: " + (dir / "empty" / "free.ini").string() + ": not found\n");
     EXPECT_EQ(error.out, "");
+}
+
+// A patch packed from one image's free.ini, checked against another image with that free.ini: not safe, and what
+// the other image does not hold is named; pack takes no old bytes from it either.
+TEST(Check, AnotherImagesFreeIniIsNamedAndPackRefusesIt) {
+    const TempDir dir;
+    ffgen::RealisticImage().WriteTo(dir / "ff.bin");
+    const std::string ringFile = AnalyseAndExtract(dir, "100");
+    ASSERT_EQ(RunTonvale({"pack", ringFile}, dir.Path()).exitCode, 0);
+    ffgen::WriteImageFile(dir / "other.bin", ffgen::ScalingImage(300, ffgen::Order::Random, 7));
+
+    const TonvaleRun check = RunTonvale({"check", "other.bin", "ring_package.vkp"}, dir.Path());
+    EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
+    EXPECT_NE(check.out.find(
+                  "\nNOT OK: free.ini does not belong to the image: 7 mismatches\n"
+                  "    the image holds no RIT entry at free.ini's RIT address 880000\n"
+                  "    free.ini's block 881000-89030A holds at 881000 a byte that is neither ring data, a gap between "
+                  "rings nor erased flash\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_TRUE(LastLine(check.out).starts_with("Verdict: NOT safe to flash: free.ini was made for another image"))
+        << check.out;
+
+    const std::string patch = ReadFileBytes(dir / "ring_package.vkp");
+    const TonvaleRun pack = RunTonvale({"pack", ringFile, "--image", "other.bin"}, dir.Path());
+    EXPECT_EQ(pack.exitCode, 1) << pack.out << pack.err;
+    EXPECT_TRUE(pack.err.starts_with("tonvale: " + (dir / "other.bin").string() +
+                                     ": free.ini does not belong to this image: the image holds no RIT entry at "
+                                     "free.ini's RIT address 880000; free.ini's block "))
+        << pack.err;
+    EXPECT_EQ(ReadFileBytes(dir / "ring_package.vkp"), patch);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#include "check/free_ini_belongs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "analysis/analyze.h"
+#include "core/command.h"
+#include "core/number_text.h"
+#include "core/session.h"
+#include "packer/free_ini.h"
+#include "tests/support/scripted_ui.h"
+#include "tests/support/temp_dir.h"
+#include "tools/ffgen/realistic_image.h"
+#include "tools/ffgen/scaling.h"
+
+namespace tonvale {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// An image of `size` bytes of code around one RIT at 0x200000 of pseudo-random rings of every kind, some behind
+// gaps of 0xFF or of 0x00, empty slots among them, and an erased stretch behind the rings.
+std::vector<std::uint8_t> RandomImage(std::int64_t size, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    std::vector<ffgen::Ring> rings;
+    for (int i = 0, count = pick(12, 60); i < count; ++i) {
+        const auto id = static_cast<std::uint8_t>(i + 1);
+        ffgen::Ring ring = std::vector<ffgen::Ring>{ffgen::Srt(id, pick(1, 40)), ffgen::X01(id, 2 * pick(2, 50)),
+                                                    ffgen::Wav(id, pick(10, 3000)), ffgen::Mid(id, pick(10, 3000)),
+                                                    ffgen::EmptySlot(id)}[pick(0, 4)];
+        if (pick(0, 3) == 0) ring = ffgen::WithGap(ring, pick(1, 300), pick(0, 1) ? 0xFF : 0x00);
+        rings.push_back(ring);
+    }
+    ffgen::ImageBuilder image(size);
+    image.Noise(0, size, seed).Signature();
+    const ffgen::PlacedRit rit = image.Rit(0x200000, 0x210000, rings);
+    image.Bytes(rit.dataEnd + 0x100, std::vector<std::uint8_t>(0x8000, 0xFF));
+    return image.Take();
+}
+
+struct ImageCase {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<ImageCase> Images() {
+    std::vector<ImageCase> images = {
+        {"the realistic preset", ffgen::RealisticImage().bytes},
+        {"300 rings in random order", ffgen::ScalingImage(300, ffgen::Order::Random, 7)},
+        {"40 rings in descending order", ffgen::ScalingImage(40, ffgen::Order::Descending, 3)}};
+    for (std::uint32_t seed = 1; seed <= 6; ++seed)
+        images.push_back({"random image " + std::to_string(seed), RandomImage(seed % 2 ? 8'000'000 : 0xE00000, seed)});
+    return images;
+}
+
+class FreeIniBelongsTest : public ::testing::Test {
+protected:
+    // Analyses the image with the options and returns the log, as "save as free.ini" would write it.
+    Lines Analysed(const std::vector<std::uint8_t>& bytes, const Options& options) {
+        ffgen::WriteImageFile(dir / "ff.bin", bytes);
+        Session session;
+        session.options = options;
+        testing::ScriptedUi ui;
+        ui.files = {(dir / "ff.bin").string()};
+        return RunCommand(session, ui, Analyze) == Outcome::Done ? session.log.Lines() : Lines{};
+    }
+
+    std::vector<std::string> Mismatches(const std::vector<std::uint8_t>& bytes, const Lines& freeIni) {
+        std::string text;
+        for (const std::string& line : freeIni) text += line + "\r\n";
+        testing::WriteFileBytes(dir / "free.ini", text);
+        Log log;
+        return FreeIniMismatches(Image(bytes, "ff.bin"), ReadFreeIni(dir.Path().string(), log));
+    }
+
+    testing::TempDir dir;
+};
+
+// Every option that changes what the log holds, and a log whose gap and free-block lines the user made into
+// block lines by taking away their ";", as a user who packs into gaps and erased flash does.
+TEST_F(FreeIniBelongsTest, EveryFreeIniTheAnalysisSavesBelongsToItsImage) {
+    struct OptionCase {
+        const char* name;
+        std::function<void(Options&)> set;
+        bool uncommentStretches = false;
+        bool mayFindNoRit = false;
+    };
+    const std::vector<OptionCase> optionCases = {
+        {"the defaults", [](Options&) {}, false, true},
+        {"RITs of 10 entries", [](Options& o) { o.MinNumRing = "10"; }},
+        {"RITs of 10 entries, all of them, erased flash of 100 bytes and more, no gap check",
+         [](Options& o) {
+             o.MinNumRing = "10";
+             o.CheckZeros = false;
+             o.SearchFree = true;
+             o.FreeLen = "100";
+             o.CheckFistRIT = false;
+         }},
+        {"gaps and erased flash taken as blocks",
+         [](Options& o) {
+             o.MinNumRing = "10";
+             o.SearchFree = true;
+             o.FreeLen = "16";
+             o.LogGAPS = true;
+             o.CheckFistRIT = false;
+         },
+         true},
+        {"gaps taken as blocks without the gap check",
+         [](Options& o) {
+             o.MinNumRing = "10";
+             o.CheckZeros = false;
+             o.LogGAPS = true;
+         },
+         true},
+    };
+    for (const ImageCase& image : Images()) {
+        SCOPED_TRACE(image.name);
+        for (const OptionCase& c : optionCases) {
+            SCOPED_TRACE(c.name);
+            Options options;
+            c.set(options);
+            Lines log = Analysed(image.bytes, options);
+            if (log.empty()) {
+                EXPECT_TRUE(c.mayFindNoRit) << "the analysis found no RIT";
+                continue;
+            }
+            if (c.uncommentStretches)
+                for (std::string& line : log)
+                    if (line.starts_with(';') && (line.ends_with("b ") || line.ends_with(" b"))) line.erase(0, 1);
+            EXPECT_EQ(Mismatches(image.bytes, log), std::vector<std::string>{});
+        }
+    }
+}
+
+// One RIT of 300 entries at 100000 and its rings' data at 400000-401F55, code all around: each edit of its own
+// free.ini, and free.ini of another image, is named.
+TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
+    const std::vector<std::uint8_t> image = ffgen::ScalingImage(300, ffgen::Order::Random, 7);
+    const Lines own = {"RIT:100000", "NUM:300", "STR:000000", "400000-401F55 ;8022b"};
+    ASSERT_EQ(Mismatches(image, own), std::vector<std::string>{});
+    ASSERT_NE(image[0x401F56], 0xFF);
+    ASSERT_NE(image[0x3FFFFF], 0xFF);
+
+    const std::string foreign = " a byte that is neither ring data, a gap between rings nor erased flash";
+    const struct {
+        const char* name;
+        Lines freeIni;
+        std::vector<std::string> mismatches;
+    } cases[] = {
+        {"a block one byte longer than the ring space",
+         {"RIT:100000", "NUM:300", "STR:000000", "400000-401F56"},
+         {"free.ini's block 400000-401F56 holds at 401F56" + foreign}},
+        {"a block that begins one byte before the ring space",
+         {"RIT:100000", "NUM:300", "STR:000000", "3FFFFF-401F55"},
+         {"free.ini's block 3FFFFF-401F55 holds at 3FFFFF" + foreign}},
+        {"a block over code far from the rings",
+         {"RIT:100000", "NUM:300", "STR:000000", "400000-401F55", "010000-01FFFF"},
+         {"free.ini's block 010000-01FFFF holds at 010000" + foreign}},
+        {"one entry more than the RIT holds",
+         {"RIT:100000", "NUM:301", "STR:000000", "400000-401F55"},
+         {"the image's RIT at 100000 holds 300 entries, free.ini names 301"}},
+        {"one entry fewer",
+         {"RIT:100000", "NUM:299", "STR:000000", "400000-401F55"},
+         {"the image's RIT at 100000 holds 300 entries, free.ini names 299"}},
+        {"the RIT's second entry as its address",
+         {"RIT:100008", "NUM:300", "STR:000000", "400000-401F55"},
+         {"the image's RIT at 100008 holds 299 entries, free.ini names 300"}},
+        {"an address two bytes into the RIT",
+         {"RIT:100002", "NUM:300", "STR:000000", "400000-401F55"},
+         {"the image holds no RIT entry at free.ini's RIT address 100002"}},
+        {"a RIT that runs past the end of the image",
+         {"RIT:FFFFF0", "NUM:300", "STR:000000", "400000-401F55"},
+         {"free.ini's RIT FFFFF0-100094F lies outside the image (16777216 bytes)"}},
+        {"the base of a 14 MiB image",
+         {"RIT:100000", "NUM:300", "400000-401F55"},
+         {"the image holds 16777216 bytes, but free.ini's base 200000 belongs to an image of 14680064 bytes"}},
+        {"the free.ini that the realistic preset's analysis saves",
+         {"RIT:880000", "NUM:180", "STR:000000", "890000-8A0000 ;65537b"},
+         {"the image holds no RIT entry at free.ini's RIT address 880000",
+          "free.ini's block 890000-8A0000 holds at 890000" + foreign}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Mismatches(image, c.freeIni), c.mismatches);
+    }
+}
+
+}  // namespace
+}  // namespace tonvale
