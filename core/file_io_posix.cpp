@@ -79,16 +79,16 @@ fs::path::string_type NativeName(const fs::path& path) {
 }
 
 OpenedInput OpenForReading(const fs::path& path, const std::string& name) {
-    // The type is checked before opening, as opening some devices acts on them, and again on the open file.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw IoError(name, Reason(errno));
-    if (!S_ISREG(st.st_mode)) throw IoError(name, KindText(KindOf(st.st_mode)));
+    // Opened without waiting for a writer (a FIFO) and without becoming the process's terminal; what the open file
+    // is, its own descriptor tells, before a byte is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw IoError(name, Reason(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat st {};
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
         const int error = errno;
         ::close(fd);
-        throw IoError(name, S_ISREG(st.st_mode) ? Reason(error) : KindText(KindOf(st.st_mode)));
+        throw IoError(name, looked ? KindText(KindOf(st.st_mode)) : Reason(error));
     }
     (void)::fcntl(fd, F_SETFL, 0);  // O_NONBLOCK was the only status flag of the open
     return OpenedInput{.file = fd, .size = st.st_size, .key = KeyOf(st)};

@@ -57,8 +57,26 @@ for n in 1000 10000 100000 250000; do
 done
 mkdir -p "$work/mul1"  # pages of one byte: as many pieces as bytes, which a packing run refuses to split
 printf 'RIT:100000\r\nNUM:256\r\nMUL:000001\r\n000000-FFFFFF\r\n' >"$work/mul1/free.ini"
-for n in 16 64 256; do
-    "$ffgen" "$work/files_$n" --ring-set "$n" --seed 11
+# Sets past ffgen's 256 files: COUNT files of one mask, numbers 00-FF taking turns and the id counting the rounds
+# (so at most 65,536), 64-127 bytes each, every 32nd the same bytes; a packing run takes the first file of each
+# number that the folder lists and reads the size of every other one.
+largeSet() {
+    python3 - "$1" "$2" <<'PY'
+import os, random, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(folder, exist_ok=True)
+extensions = ("srt", "mid", "wav")
+rnd = random.Random(count)
+for k in range(count):
+    size = 64 + rnd.randrange(64)
+    body = bytes(rnd.randrange(256) for _ in range(size)) if k % 32 else b"\x11" * 80
+    with open(os.path.join(folder, "C65_%02X_%02X.%s" % (k % 256, k // 256, extensions[k % 3])), "wb") as f:
+        f.write(body)
+PY
+}
+fileCounts=(16 64 256 1000 10000 60000)
+for n in "${fileCounts[@]}"; do
+    if ((n <= 256)); then "$ffgen" "$work/files_$n" --ring-set "$n" --seed 11; else largeSet "$work/files_$n" "$n"; fi
     mkdir -p "$work/files_${n}_pack"
     cp "$work/pack/free.ini" "$work/files_${n}_pack/"
 done
@@ -98,7 +116,7 @@ scaled scale_touching -L n 1000,10000,100000 \
 scaled scale_pieces -L n 1000,10000,100000,250000 \
     -n "pack, {n} pieces" "$tonvale pack $(first "$work/tiny") --workdir $work/pieces_{n}"
 files=()
-for n in 16 64 256; do
+for n in "${fileCounts[@]}"; do
     files+=(-n "pack, $n ring files" "$tonvale pack $(first "$work/files_$n") --workdir $work/files_${n}_pack")
 done
 scaled scale_files "${files[@]}"
@@ -173,6 +191,7 @@ PY
     summary analyze "analyze of the 16 MiB preset, every option on" "C: read it into fresh memory" 2 3 ""
     summary extract "extract of its $ringCount rings" "\`cp -r\` of the ring files" 1 2 1.2
     summary pack "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" 1 2 1.0
+    summary scale_files "pack of a set of 60,000 ring files" "the same of 10,000" 5 6 6.5
     echo
     echo "Scaling, one dimension at a time (medians of $scaleRuns runs; the times include the process's start and"
     echo "the reading and writing of its files):"
