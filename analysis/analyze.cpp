@@ -51,6 +51,7 @@ void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Optio
 Outcome Analyze(Session& session, Ui& ui) {
     const auto chosen = ui.ChooseFile("Select FF for analize", 2);
     if (!chosen) return Outcome::Cancelled;
+    const IdleOnReturn idle(session);
     session.openDialogFileName = *chosen;
     session.image.reset();
 
@@ -64,7 +65,6 @@ Outcome Analyze(Session& session, Ui& ui) {
     session.log.Replace(";" + model);
     if (model.empty()) {
         session.log.Add(";FF is NOT SUPPORTED ...");
-        SetIdle(session);
         return Outcome::Stopped;
     }
 
@@ -75,7 +75,6 @@ Outcome Analyze(Session& session, Ui& ui) {
         SearchRits(*image, kDefaultPageSize, session.options, session.log, session.progress, ui);
     if (runs.empty()) {
         session.log.Add("Cant find any RITs! Hmm... wrong FF?");
-        SetIdle(session);
         return Outcome::Stopped;
     }
 
@@ -93,7 +92,6 @@ Outcome Analyze(Session& session, Ui& ui) {
     // label another table's rings, so they go.
     session.meter.MeterSegs = RingSegments(session.RingList);
     DrawMeter(session.meter);
-    SetIdle(session);
     return Outcome::Done;
 }
 

@@ -49,6 +49,12 @@ bool RunStep(Ui& ui, const std::function<void()>& step) {
     return false;
 }
 
+IdleOnReturn::IdleOnReturn(Session& session) : session_(session), errorsInFlight_(std::uncaught_exceptions()) {}
+
+IdleOnReturn::~IdleOnReturn() {
+    if (std::uncaught_exceptions() == errorsInFlight_) SetIdle(session_);
+}
+
 Outcome RunCommand(Session& session, Ui& ui, const std::function<Outcome(Session&, Ui&)>& command) {
     const CommandFiles inputs;
     Outcome outcome = Outcome::Failed;

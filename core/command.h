@@ -28,6 +28,21 @@ enum class Outcome {
 // the step failed.
 bool RunStep(Ui& ui, const std::function<void()>& step);
 
+// Returns the shell to idle where a command returns: a command holds one from the point on which every return
+// ends idle, so that no return can forget it. An error passes it by: the boundary (RunCommand) shows the error
+// while the shell still looks busy, then returns to idle.
+class IdleOnReturn {
+public:
+    explicit IdleOnReturn(Session& session);
+    ~IdleOnReturn();
+    IdleOnReturn(const IdleOnReturn&) = delete;
+    IdleOnReturn& operator=(const IdleOnReturn&) = delete;
+
+private:
+    Session& session_;
+    int errorsInFlight_;  // those already under way where the command took it
+};
+
 // Runs a command at the boundary where its errors are caught: any failure is shown through the Ui and the shell
 // returns to idle, keeping what the command had already done. The files the command reads are its inputs, which
 // no output may overwrite while it runs.

@@ -9,6 +9,8 @@ void SetBusy(Session& session) {
 void SetIdle(Session& session) {
     session.progress.position = session.progress.min;
     if (!session.WorkDir.empty()) session.menu.compress = true;
+    if (session.keepCompressDisabled) session.menu.compress = false;
+    session.keepCompressDisabled = false;
     session.menu.analyze = true;
     session.menu.quit = true;
 }

@@ -42,6 +42,9 @@ struct Session {
     Meter meter;  // MeterSegs, MeterBase, MeterScale, the picture and its labels
     Progress progress;
     MenuState menu;
+    // Set by a command that ends with "compress" disabled (packing from a free.ini it cannot use); the return
+    // to idle reads it and clears it.
+    bool keepCompressDisabled = false;
     Options options;
     Page activePage = Page::Log;
 
@@ -54,7 +57,8 @@ struct Session {
 
 // Disables the three menu items.
 void SetBusy(Session& session);
-// Progress back to its minimum; "analize" and "quit" enabled, "compress" too while the work directory is set.
+// Progress back to its minimum; "analize" and "quit" enabled, "compress" too while the work directory is set,
+// unless the command that ends asked to keep it disabled.
 void SetIdle(Session& session);
 // Writes the header row of the ring table.
 void WriteTableHeader(Session& session);

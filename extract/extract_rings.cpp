@@ -24,11 +24,9 @@ std::string_view CurrentNumberCell(const Grid& table) {
 }  // namespace
 
 Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
+    const IdleOnReturn idle(session);
     const std::string dir = ui.ChooseFolder("Choose dir to extract rings to").value_or("");
-    if (dir.empty()) {
-        SetIdle(session);
-        return Outcome::Cancelled;
-    }
+    if (dir.empty()) return Outcome::Cancelled;
     const std::string mask = session.options.AddMask ? MaskOf(session.openDialogFileName) : "";
     SetBusy(session);
     session.log.Add("");
@@ -50,7 +48,6 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
         bytes += static_cast<std::int64_t>(data.size());
     }
 
-    SetIdle(session);
     const std::int64_t count = std::int64_t{last} - first + 1;
     session.log.Add("done. " + std::to_string(count) + "ring(s) succesfully extracted (" + std::to_string(bytes) +
                     "b)");

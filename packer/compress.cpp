@@ -40,9 +40,9 @@ bool PlaceRings(Session& session, Ui& ui, std::int32_t RIT, Placement& placement
     return true;
 }
 
-}  // namespace
-
-Outcome Compress(Session& session, Ui& ui) {
+// The packing run up to the written patch and the table of the packed rings; it ends with the shell idle.
+Outcome PackRings(Session& session, Ui& ui) {
+    const IdleOnReturn idle(session);
     SetBusy(session);
     session.RingList.clear();
     session.ringListFromPatch = true;  // whatever happens now, RingList no longer describes the analysed image
@@ -51,8 +51,7 @@ Outcome Compress(Session& session, Ui& ui) {
     const FolderLock workFolder(ToPath(session.WorkDir.empty() ? CurrentDirText() : session.WorkDir));
     const FreeIni ini = LoadFreeIni(session.WorkDir, session.BlockList, session.log).values;
     if (ini.RIT == 0 || ini.MUL <= 0) {
-        SetIdle(session);
-        session.menu.compress = false;
+        session.keepCompressDisabled = true;
         return Outcome::Stopped;
     }
     session.log.Replace("");
@@ -61,16 +60,12 @@ Outcome Compress(Session& session, Ui& ui) {
     std::optional<Image> image;
     if (!session.patchImage.empty()) image = LoadFittingImage(session.patchImage, ini, session.BlockList);
     auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, ini.NUM);
-    if (!collected) {
-        SetIdle(session);
-        return Outcome::Cancelled;
-    }
+    if (!collected) return Outcome::Cancelled;
     session.RingList = std::move(collected->rings);
     RingFiles files;
     FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     if (session.RingList.empty()) {
         session.log.Add("No rings to pack");
-        SetIdle(session);
         return Outcome::Stopped;
     }
     MergeBlocks(session.BlockList, ini.RIT, ini.NUM, session.log, MergePasses::UntilNoneJoins);
@@ -87,23 +82,27 @@ Outcome Compress(Session& session, Ui& ui) {
                         .newRit = PrefilledRit(session.RingList, session.BlockList, ini.NUM, ini.MUL, base),
                         .byteTotal = 0,
                         .rooms = {}};
-    if (!PlaceRings(session, ui, ini.RIT, placement, files)) {
-        SetIdle(session);
-        return Outcome::Stopped;
-    }
+    if (!PlaceRings(session, ui, ini.RIT, placement, files)) return Outcome::Stopped;
     RefuseSharedBytes(session.RingList);
 
     ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
     session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
     DrawMeter(session.meter);
     if (session.options.FillFree) FillFreeSpace(session.BlockList);
-    const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
-    WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList,
-               image ? image->Bytes() : std::span<const std::uint8_t>());
-    SetIdle(session);
+    WritePatch(JoinPath(session.WorkDir, kPatchFileName), collected->folder, ini.RIT, placement.newRit,
+               session.BlockList, image ? image->Bytes() : std::span<const std::uint8_t>());
     ShowPackedTable(session.table, session.RingList);
-    if (session.options.AskExit) ui.OfferOpenPatch(patchPath);
     return Outcome::Done;
+}
+
+}  // namespace
+
+Outcome Compress(Session& session, Ui& ui) {
+    const Outcome outcome = PackRings(session, ui);
+    // The offer comes from an idle shell: the patch is written and the program may close.
+    if (outcome == Outcome::Done && session.options.AskExit)
+        ui.OfferOpenPatch(JoinPath(session.WorkDir, kPatchFileName));
+    return outcome;
 }
 
 }  // namespace tonvale

@@ -62,5 +62,49 @@ TEST(ErrorBoundaryTest, EveryFailureBecomesOneMessageAndTheLogSoFarStays) {
     }
 }
 
+// Records whether the shell looked busy when an error was shown.
+class ErrorWatchingUi : public testing::ScriptedUi {
+public:
+    explicit ErrorWatchingUi(const Session& session) : session_(session) {}
+    void ShowError(const std::string& message) override {
+        busyAtError.push_back(!session_.menu.compress && !session_.menu.analyze && !session_.menu.quit);
+        ScriptedUi::ShowError(message);
+    }
+    std::vector<bool> busyAtError;
+
+private:
+    const Session& session_;
+};
+
+TEST(IdleOnReturnTest, EveryReturnEndsIdleAndAnErrorIsShownWhileBusy) {
+    struct Ending {
+        const char* name;
+        bool keepCompressDisabled;
+        bool fails;
+        bool compressAfter;
+    };
+    for (const Ending& e : {Ending{"a return", false, false, true},
+                            Ending{"a return that keeps compress disabled", true, false, false},
+                            Ending{"an error", false, true, true}}) {
+        SCOPED_TRACE(e.name);
+        Session session;
+        session.WorkDir = "work";
+        session.progress.position = 7;
+        ErrorWatchingUi ui(session);
+        (void)RunCommand(session, ui, [&](Session& s, Ui&) {
+            const IdleOnReturn idle(s);
+            SetBusy(s);
+            s.keepCompressDisabled = e.keepCompressDisabled;
+            if (e.fails) throw IoError("ff.bin", "Input/output error");
+            return Outcome::Done;
+        });
+        EXPECT_EQ(ui.busyAtError, e.fails ? std::vector<bool>{true} : std::vector<bool>{});
+        EXPECT_EQ(session.menu.compress, e.compressAfter);
+        EXPECT_TRUE(session.menu.analyze && session.menu.quit);
+        EXPECT_EQ(session.progress.position, 0);
+        EXPECT_FALSE(session.keepCompressDisabled) << "it holds for one return only";
+    }
+}
+
 }  // namespace
 }  // namespace tonvale
