@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,11 +47,13 @@ struct ring {
     std::uint8_t num = 0;     // index of its RIT entry (mod 256)
     std::uint8_t id = 0;      // byte 0 of the entry
     std::uint8_t type = 0;    // RingType code
-    std::int32_t offset = 0;  // first byte of the sound data; UNPLACED or a duplicate's first copy in the packer
+    std::int32_t offset = 0;  // first byte of the sound data; UNPLACED in the packer until it is placed
     std::int32_t size = 0;    // bytes of sound data; 0: none
     std::int32_t link = 0;    // what the entry's far pointer designates: the data, or the header in front of it
     std::int32_t entry = 0;   // file offset of the RIT entry
     std::string name;         // the source ring file (packer only), kept whole
+    // Packer only: a duplicate's first copy, the ring of RingList whose bytes it repeats, listed before it.
+    std::optional<std::size_t> firstCopy;
 };
 
 // A free block: bytes start..stop (inclusive) may be written; next is the first one not yet used.

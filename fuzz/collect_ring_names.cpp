@@ -77,10 +77,9 @@ void CollectRingNames(Input input) {
         // Placement takes a duplicate's place from its first copy, which it finds before it in the list.
         for (std::size_t i = 0; i < session.RingList.size(); ++i) {
             const ring& r = session.RingList[i];
-            if (r.offset == UNPLACED) continue;
-            Expect(r.size == 0 && r.offset >= 0 && static_cast<std::size_t>(r.offset) < i &&
-                       session.RingList[static_cast<std::size_t>(r.offset)].offset == UNPLACED,
-                   "ring " + std::to_string(i) + " is marked as a duplicate of ring " + std::to_string(r.offset) +
+            if (!r.firstCopy) continue;
+            Expect(r.size == 0 && r.offset == UNPLACED && *r.firstCopy < i && !session.RingList[*r.firstCopy].firstCopy,
+                   "ring " + std::to_string(i) + " is marked as a duplicate of ring " + std::to_string(*r.firstCopy) +
                        ", which is no first copy before it");
         }
     });

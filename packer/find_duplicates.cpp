@@ -30,7 +30,7 @@ void FindDuplicates(std::vector<ring>& RingList, RingFiles& files, const Options
     for (std::size_t i = 0; i + 1 < RingList.size(); ++i) {
         ui.Pump();
         progress.position = static_cast<int>(i);
-        if (RingList[i].size == 0 || RingList[i].offset != UNPLACED) continue;
+        if (RingList[i].size == 0 || RingList[i].firstCopy) continue;
         if (options.LogDup) log.Add(Hex2(RingList[i].num) + ":");
         for (std::size_t j = i + 1; j < RingList.size(); ++j) {
             if (RingList[j].size != RingList[i].size || hashOf(i) != hashOf(j) ||
@@ -39,7 +39,7 @@ void FindDuplicates(std::vector<ring>& RingList, RingFiles& files, const Options
             if (options.LogDup) log.Append(std::string(" ").append(Hex2(RingList[j].num)));
             ++count;
             bytes += RingList[j].size;
-            RingList[j].offset = static_cast<std::int32_t>(i);
+            RingList[j].firstCopy = i;
             RingList[j].size = 0;
         }
     }

@@ -11,7 +11,7 @@
 
 namespace tonvale {
 
-// Marks every ring whose bytes repeat an earlier ring of RingList: its size becomes 0 and its offset the index
+// Marks every ring whose bytes repeat an earlier ring of RingList: its size becomes 0 and its firstCopy the index
 // of that first copy. Logs the count of duplicates and their bytes, and each ring's copies while LogDup is
 // checked; shows its progress and pumps once per ring.
 void FindDuplicates(std::vector<ring>& RingList, RingFiles& files, const Options& options, Log& log, Progress& progress,

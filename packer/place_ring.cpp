@@ -87,8 +87,8 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
         return false;
     }
     FarBytes pointer{};
-    if (r.offset != UNPLACED) {  // a duplicate: offset holds the index of its first copy, placed before it
-        const ring& first = RingList[static_cast<std::size_t>(r.offset)];
+    if (r.firstCopy) {  // a duplicate: its first copy is placed before it
+        const ring& first = RingList[*r.firstCopy];
         pointer = EncodeFar(placement.MUL, placement.base, first.link);
         r.link = first.link;
         r.offset = first.offset;

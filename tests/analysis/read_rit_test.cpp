@@ -79,7 +79,8 @@ TEST_F(ReadRitTest, EveryKindGivesItsRowAndRecord) {
                             placed.size,
                             placed.link,
                             placed.entry,
-                            ""};
+                            "",
+                            std::nullopt};
         EXPECT_EQ(Fields(session.RingList[i]), Fields(expected));
     }
     EXPECT_EQ(ringNumber, 7);

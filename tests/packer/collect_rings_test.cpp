@@ -234,9 +234,13 @@ protected:
     static int HexToIntOf(const std::string& name, std::size_t at) {
         return std::stoi(name.substr(at, 2), nullptr, 16);
     }
-    std::vector<std::pair<int, std::int32_t>> SizesAndOffsets() const {
-        std::vector<std::pair<int, std::int32_t>> result;
-        for (const ring& r : session.RingList) result.emplace_back(r.size, r.offset);
+    // Each ring's size and the first copy it repeats (-1: none); a duplicate stays unplaced.
+    std::vector<std::pair<int, int>> SizesAndFirstCopies() const {
+        std::vector<std::pair<int, int>> result;
+        for (const ring& r : session.RingList) {
+            EXPECT_EQ(r.offset, UNPLACED);
+            result.emplace_back(r.size, r.firstCopy ? static_cast<int>(*r.firstCopy) : -1);
+        }
         return result;
     }
 };
@@ -246,7 +250,7 @@ TEST_F(FindDuplicatesTest, MarksLaterCopiesOfEqualBytes) {
     set.Ring(0x01, 0, "srt", 100).Duplicate(0x02, 0, "srt", 0x01).Ring(0x03, 0, "srt", 100);
     Sorted(set);
     FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
-    EXPECT_EQ(SizesAndOffsets(), (std::vector<std::pair<int, std::int32_t>>{{100, UNPLACED}, {0, 0}, {100, UNPLACED}}));
+    EXPECT_EQ(SizesAndFirstCopies(), (std::vector<std::pair<int, int>>{{100, -1}, {0, 0}, {100, -1}}));
     EXPECT_EQ(session.log.Lines(),
               (std::vector<std::string>{"Searching dupes...", "Duplicate rings: 1 (100 b)", "---"}));
     EXPECT_EQ(session.progress.max, 3);
@@ -271,8 +275,7 @@ TEST_F(FindDuplicatesTest, TypesPlayNoPartAndBlanksAreNeverCompared) {
         .Blank(0x05);
     Sorted(set);
     FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
-    EXPECT_EQ(SizesAndOffsets(), (std::vector<std::pair<int, std::int32_t>>{
-                                     {3, UNPLACED}, {0, 0}, {3, UNPLACED}, {0, UNPLACED}, {0, UNPLACED}}));
+    EXPECT_EQ(SizesAndFirstCopies(), (std::vector<std::pair<int, int>>{{3, -1}, {0, 0}, {3, -1}, {0, -1}, {0, -1}}));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(PlaceRingTest, DuplicateAndBlankOnlyGetEntries) {
     Block(N, N + 0x1000);
     Add(0x00, 0x01, RingType::Wav, ffgen::RingBytes(100, 3));
     ring& dup = Add(0x01, 0x02, RingType::Wav, {});
-    dup.offset = 0;  // a duplicate of ring 0
+    dup.firstCopy = 0;
     Add(0x02, 0x00, RingType::Empty, {});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Place(i));
 

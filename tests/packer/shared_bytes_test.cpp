@@ -9,7 +9,15 @@ namespace {
 
 // A placed ring of `size` bytes at `link`: srt rings take their size, mid rings a header's six bytes more.
 ring Placed(const char* name, std::uint8_t type, std::int32_t link, std::int32_t size) {
-    return ring{.num = 0, .id = 0, .type = type, .offset = link, .size = size, .link = link, .entry = 0, .name = name};
+    return ring{.num = 0,
+                .id = 0,
+                .type = type,
+                .offset = link,
+                .size = size,
+                .link = link,
+                .entry = 0,
+                .name = name,
+                .firstCopy = std::nullopt};
 }
 
 std::string Refusal(const std::vector<ring>& rings) {
