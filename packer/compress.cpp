@@ -15,9 +15,9 @@
 #include "packer/pack_report.h"
 #include "packer/packed_table.h"
 #include "packer/page_split.h"
-#include "patch/patch_writer.h"
 #include "packer/place_ring.h"
 #include "packer/shared_bytes.h"
+#include "patch/patch_writer.h"
 
 namespace tonvale {
 namespace {

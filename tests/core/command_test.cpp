@@ -83,9 +83,9 @@ TEST(IdleOnReturnTest, EveryReturnEndsIdleAndAnErrorIsShownWhileBusy) {
         bool fails;
         bool compressAfter;
     };
-    for (const Ending& e : {Ending{"a return", false, false, true},
-                            Ending{"a return that keeps compress disabled", true, false, false},
-                            Ending{"an error", false, true, true}}) {
+    for (const Ending& e :
+         {Ending{"a return", false, false, true}, Ending{"a return that keeps compress disabled", true, false, false},
+          Ending{"an error", false, true, true}}) {
         SCOPED_TRACE(e.name);
         Session session;
         session.WorkDir = "work";
