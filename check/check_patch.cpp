@@ -88,6 +88,10 @@ CheckPoint FreeSpacePoint(const CheckSubject& s) {
     return point;
 }
 
+bool WritesNothing(const std::vector<PatchLine>& patch) {
+    return std::ranges::all_of(patch, [](const PatchLine& l) { return l.newBytes.empty(); });
+}
+
 std::string Summary(const CheckSubject& s, const PatchedImage& applied) {
     const auto withOld = std::ranges::count_if(s.patch, [](const PatchLine& l) { return !l.oldBytes.empty(); });
     return "Patch: " + s.patchName + ": " + Counted(std::ssize(s.patch), "data line") + " (" + std::to_string(withOld) +
@@ -110,20 +114,26 @@ CheckResult CheckPatch(const CheckSubject& s) {
     PatchedImage applied = ApplyPatchLines(s.image.Bytes(), s.patch);
     std::vector<std::string> summary = {"Image: " + s.image.Name() + " (" + Counted(s.image.Size(), "byte") + ")",
                                         Summary(s, applied), FreeIniSummary(s)};
-    std::vector<CheckPoint> points = {
-        BelongsPoint(s),
-        LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
-                   "lines that write outside the image", "writes outside the image"),
-        OldBytesPoint(s, applied),
-        LineFaults(applied, LineFault::Kind::Contradiction, "no byte is written twice with different values",
-                   "lines that write a byte an earlier line wrote with another value",
-                   "bytes written twice with different values"),
-        FreeSpacePoint(s),
-    };
+    std::vector<CheckPoint> points = {BelongsPoint(s)};
+    // A patch that writes nothing is shown only when it does so: the patcher would flash nothing, and a patch
+    // whose lines a patcher splits otherwise than this reader may write what no point here looked at.
+    if (WritesNothing(s.patch))
+        points.push_back({"the patch writes nothing: it holds no data line", {}, "the patch writes nothing"});
+    points.insert(points.end(), {
+                                    LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
+                                               "lines that write outside the image", "writes outside the image"),
+                                    OldBytesPoint(s, applied),
+                                    LineFaults(applied, LineFault::Kind::Contradiction,
+                                               "no byte is written twice with different values",
+                                               "lines that write a byte an earlier line wrote with another value",
+                                               "bytes written twice with different values"),
+                                    FreeSpacePoint(s),
+                                });
     const Image patched(std::move(applied.bytes), s.image.Name());
     points.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));
-    if (s.rings != nullptr) points.push_back(CheckRingReadback(patched, *s.rings, s.freeIni.values.RIT));
-    return Judged(std::move(summary), {}, std::move(points));
+    if (s.rings != nullptr)
+        points.push_back(CheckRingReadback(patched, *s.rings, s.freeIni.values.RIT, s.freeIni.values.NUM));
+    return Judged(std::move(summary), s.readerWarnings, std::move(points));
 }
 
 CheckResult CheckPatchFiles(const CheckFiles& files) {
@@ -144,6 +154,7 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
     if (freeIni.values.NUM <= 0) throw IoError(freeIniName, "names no count of RIT entries");
 
     std::optional<CollectedRings> rings;
+    std::optional<PackedSet> set;
     if (!files.rings.empty()) {
         const std::string folder = files.rings.ends_with(kSeparator) ? files.rings : files.rings + kSeparator;
         const std::vector<std::string> stems = RingStems(folder);
@@ -155,13 +166,15 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
                                            Joined(sets, ", ") + "); name the folder of the packed set alone");
         }
         rings = CollectRingSet(folder, stems.front(), PackerBase(freeIni.values), freeIni.values.NUM);
+        set.emplace(PackedSet{.collected = *rings, .stem = folder + stems.front()});
     }
     return CheckPatch({.image = image,
                        .patchName = files.patch,
                        .patch = std::move(patch),
+                       .readerWarnings = {},
                        .freeIniName = freeIniName,
                        .freeIni = freeIni,
-                       .rings = rings ? &*rings : nullptr});
+                       .rings = set ? &*set : nullptr});
 }
 
 }  // namespace tonvale

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "check/check_result.h"
+#include "check/ring_readback.h"
 #include "core/image.h"
-#include "packer/collect_rings.h"
 #include "packer/free_ini.h"
 #include "patch/patch_reader.h"
 
@@ -16,15 +16,16 @@ struct CheckSubject {
     const Image& image;  // the image as it is now; never changed
     std::string patchName;
     std::vector<PatchLine> patch;
+    std::vector<std::string> readerWarnings;  // what reading the patch text warned of; none makes it unsafe
     std::string freeIniName;
-    const FreeIniRead& freeIni;             // as packing reads it: its values and merged blocks
-    const CollectedRings* rings = nullptr;  // the ring set that was packed, when given
+    const FreeIniRead& freeIni;        // as packing reads it: its values and merged blocks
+    const PackedSet* rings = nullptr;  // the ring set that was packed, when given
 };
 
-// Applies the patch to a copy of the image in memory and says whether it is safe to flash: free.ini fits the
-// image; every line writes inside the image, finds its old bytes there and agrees with the other lines; every
-// written byte lies in a free block of free.ini or in the RIT; the patched copy's RIT holds its entries, each
-// empty or leading to data that read back; with the ring set, every ring file reads back from its place.
+// Applies the patch to a copy of the image in memory and says whether it is safe to flash: free.ini belongs to
+// the image; the patch writes something; every line writes inside the image, finds its old bytes there and agrees with
+// the other lines; every written byte lies in a free block of free.ini or in the RIT; the patched copy's RIT holds its
+// entries, each empty or leading to data that read back; with the ring set, every ring file reads back from its place.
 [[nodiscard]] CheckResult CheckPatch(const CheckSubject& subject);
 
 // The files of a check.
