@@ -14,7 +14,7 @@ namespace tonvale {
 int RunApply(const ApplyArgs& args, const Console& console) {
     const std::string imagePath = DialogPath(args.image);
     const std::string patchPath = DialogPath(args.patch);
-    const std::string outPath = DialogPath(args.out);
+    const std::string outPath = OutputPath(args.out);
     std::error_code ec;
     if (outPath == imagePath || std::filesystem::equivalent(ToPath(outPath), ToPath(imagePath), ec))
         throw IoError(outPath, "is the image itself, which is never changed; name another output file");

@@ -37,16 +37,4 @@ void MakeFolders(const std::string& dir) {
     if (ec) throw IoError(dir, "cannot be made a folder: " + ec.message());
 }
 
-CurrentDirScope::CurrentDirScope(const std::string& dir) {
-    std::error_code ec;
-    previous_ = std::filesystem::current_path(ec);
-    if (!ec) std::filesystem::current_path(ToPath(dir), ec);
-    if (ec) throw IoError(dir, "cannot be made the current directory: " + ec.message());
-}
-
-CurrentDirScope::~CurrentDirScope() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-}
-
 }  // namespace tonvale

@@ -15,16 +15,4 @@ namespace tonvale {
 // cannot be made (a file in the way, no permission).
 void MakeFolders(const std::string& dir);
 
-// Makes a folder the process's current directory for its lifetime, then returns to the one before.
-class CurrentDirScope {
-public:
-    explicit CurrentDirScope(const std::string& dir);
-    ~CurrentDirScope();
-    CurrentDirScope(const CurrentDirScope&) = delete;
-    CurrentDirScope& operator=(const CurrentDirScope&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
 }  // namespace tonvale

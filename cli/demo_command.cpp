@@ -112,11 +112,7 @@ int RunDemo(const DemoArgs& args, const Console& console) {
     packed.patchImage = imagePath;
     const std::string ringFile = RingFileName(ringDir, MaskOf(imagePath), first.RingList.front());
     const std::string patchPath = JoinPath(dir, "ring_package.vkp");
-    Outcome packing;
-    {
-        const CurrentDirScope inWorkDir(dir);
-        packing = road.Run(packed, "pack", Compress, ringFile);
-    }
+    const Outcome packing = road.Run(packed, "pack", Compress, ringFile);
     if (packing != Outcome::Done) return road.Verdict(ExitCodeOf(packing), "the packing did not reach its regular end");
     road.Step("pack", road.LastLog(), "packed " + std::to_string(packed.RingList.size()) + " rings into " + patchPath);
 

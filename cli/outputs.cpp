@@ -49,8 +49,13 @@ std::string TableText(const Grid& grid) {
     return text;
 }
 
+std::string OutputPath(const std::string& text) {
+    RefuseNameThatIsNoFile(ToPath(text));
+    return DialogPath(text);
+}
+
 ResultFiles DialogPaths(const ResultFiles& files) {
-    return {files.table.empty() ? "" : DialogPath(files.table), files.saveLog.empty() ? "" : DialogPath(files.saveLog)};
+    return {files.table.empty() ? "" : OutputPath(files.table), files.saveLog.empty() ? "" : OutputPath(files.saveLog)};
 }
 
 void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {

@@ -21,6 +21,10 @@ void ApplyAnalysisFlags(const AnalysisFlags& flags, Options& options);
 // The ring table as text: one line per grid row, header first, cells separated by TAB, LF line ends.
 [[nodiscard]] std::string TableText(const Grid& grid);
 
+// An output's path from the command line as DialogPath makes it, refused first, as the user wrote it, when the
+// system would take it for a device or a stream (RefuseNameThatIsNoFile).
+[[nodiscard]] std::string OutputPath(const std::string& text);
+
 // The result files with absolute paths, so that a later change of the current directory does not move them.
 [[nodiscard]] ResultFiles DialogPaths(const ResultFiles& files);
 

@@ -27,8 +27,9 @@ std::string ForeignFreeIni(const std::string& image, const std::string& workDir)
 
 }  // namespace
 
-// The packing command as if the program had been started in the work directory: that folder is the current
-// directory of the run and the work directory; the ring file is taken from where the command line was given.
+// The packing command as if the program had been started in the work directory: every path of the command line is
+// made absolute from where it was given, and the work directory stands wherever a run started in it would find
+// its current one; the process's current directory stays as it is.
 int RunPack(const PackArgs& args, const Console& console) {
     const std::string ringFile = DialogPath(args.ringFile);
     const std::string workDir = DialogPath(args.workDir.empty() ? "." : args.workDir);
@@ -37,7 +38,6 @@ int RunPack(const PackArgs& args, const Console& console) {
     std::vector<std::string> read = RingSetCandidates(ringFile);
     read.insert(read.end(), {ringFile, JoinPath(workDir, kFreeIniFileName), image});
     RefuseOutputsOverInputs({JoinPath(workDir, kPatchFileName), files.table}, read);
-    const CurrentDirScope inWorkDir(workDir);
     if (!image.empty()) {
         if (const std::string why = ForeignFreeIni(image, workDir); !why.empty()) {
             console.err << "tonvale: " << EscapeControls(image) << ": " << why << '\n';

@@ -170,6 +170,24 @@ void Create(const fs::path& target, const std::string& name, const ByteSource& s
         Replace(target, name, source, std::nullopt);
 }
 
+// The device a file name's last step names on Windows, in upper case; "" when it names none. The system drops
+// trailing dots and spaces, then looks only at what comes before the first dot, without its trailing spaces.
+std::string DeviceOf(std::string_view step) {
+    while (!step.empty() && (step.back() == '.' || step.back() == ' ')) step.remove_suffix(1);
+    std::string_view base = step.substr(0, step.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    std::string upper(base);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return upper;
+    const bool numbered = upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT"));
+    return numbered && upper[3] >= '0' && upper[3] <= '9' ? upper : "";
+}
+
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
 
 namespace file_system {
@@ -246,12 +264,33 @@ bool IsAbsentInput(const fs::path& path) {
     return sys::ReadingRefused(path);
 }
 
+std::string DeviceOrStreamName(std::string_view path) {
+    if (path.starts_with(R"(\\.\)") || path.starts_with("//./"))
+        return "lies in the system's device space, not among its files";
+    if (path.starts_with(R"(\\?\)")) path.remove_prefix(4);  // the long form, which takes the rest as it stands
+    if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') path.remove_prefix(2);
+    if (path.find(':') != std::string_view::npos)
+        return "holds a colon past the drive, which Windows takes as a stream of a file, not as a file of its own";
+    const std::size_t separator = path.find_last_of(R"(/\)");
+    const std::string device = DeviceOf(separator == std::string_view::npos ? path : path.substr(separator + 1));
+    if (!device.empty()) return "is the name of the device " + device + " on Windows, not of a file";
+    return "";
+}
+
+void RefuseNameThatIsNoFile(const fs::path& output) {
+    if (!sys::NamesDevicesAndStreams()) return;
+    const std::string name = ToText(output);
+    if (const std::string why = DeviceOrStreamName(name); !why.empty())
+        throw IoError(name, why + "; name another output file");
+}
+
 void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName outputName) {
     WriteWholeFile(
         path, [bytes](const PutBytes& put) { put(bytes); }, outputName);
 }
 
 void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName outputName) {
+    RefuseNameThatIsNoFile(path);
     const std::string name = ToText(path);
     // A new file is the common case of a name the program made (a ring extracted): nothing there, not even a link.
     if (outputName == OutputName::Made) {
@@ -280,6 +319,7 @@ void RefuseOutputOverInput(const fs::path& output, const fs::path& input) {
 }
 
 void RefuseOutputOverInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
+    RefuseNameThatIsNoFile(output);
     const auto key = sys::KeyOf(output);
     if (!key) return;  // nothing there yet: no input can be it
     for (const fs::path& input : inputs)

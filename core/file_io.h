@@ -43,6 +43,16 @@ private:
 // What ReadTextLines and the start-up steps treat as "no file here": missing, a directory, or access refused.
 [[nodiscard]] bool IsAbsentInput(const std::filesystem::path& path);
 
+// Why Windows would not take path as the name of a file: "" when it would. A last step that is a device's name
+// (CON, PRN, AUX, NUL, COM0-9, LPT0-9, in any case, with any extension and with trailing dots or spaces), a path
+// in the system's device space (\\.\), or a colon past the drive (a stream of a file) is not one.
+[[nodiscard]] std::string DeviceOrStreamName(std::string_view path);
+
+// Throws IoError naming output, before anything is opened, when the system would take it as a device or a stream
+// rather than a file (on Windows, see DeviceOrStreamName; elsewhere such names are ordinary). WriteWholeFile and
+// RefuseOutputOverInputs see to it themselves.
+void RefuseNameThatIsNoFile(const std::filesystem::path& output);
+
 // Who named an output, which decides what WriteWholeFile does with something other than a regular file there.
 enum class OutputName {
     Given,  // the user: a link's target is replaced and the link stays; a FIFO or a device is written into

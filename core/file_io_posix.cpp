@@ -74,6 +74,10 @@ std::string LastReason() {
     return Reason(errno);
 }
 
+bool NamesDevicesAndStreams() {
+    return false;  // every name is a file's
+}
+
 fs::path::string_type NativeName(const fs::path& path) {
     return path.native();
 }

@@ -137,6 +137,10 @@ std::string LastReason() {
     return Reason(GetLastError());
 }
 
+bool NamesDevicesAndStreams() {
+    return true;
+}
+
 // A long path is made absolute and normal and marked as one the system takes literally, which lifts the classic
 // limit of 260 characters.
 fs::path::string_type NativeName(const fs::path& path) {

@@ -37,6 +37,9 @@ enum class Kind { Regular, Folder, Fifo, Device, Socket, Other };
 // Read it before any other call of the system.
 [[nodiscard]] std::string LastReason();
 
+// Whether the system takes some names for devices or streams rather than files (see DeviceOrStreamName).
+[[nodiscard]] bool NamesDevicesAndStreams();
+
 // The name the system's calls take for path (on Windows the long form past the classic length limit).
 [[nodiscard]] std::filesystem::path::string_type NativeName(const std::filesystem::path& path);
 
