@@ -46,6 +46,17 @@ void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Optio
             " rings. Total size of rings: " + std::to_string(total));
 }
 
+// An analysis that finds nothing leaves no rings behind: neither the list nor the table may still describe
+// another image, whose offsets would then be read from this one. The meter keeps its picture.
+void ForgetRings(Session& session) {
+    session.RingList.clear();
+    session.ringListFromPatch = false;
+    session.table.SetRowCount(1);
+    session.table.SetRowCount(2);
+    session.table.currentRow = 1;
+    session.table.topRow = 1;
+}
+
 }  // namespace
 
 Outcome Analyze(Session& session, Ui& ui) {
@@ -65,6 +76,7 @@ Outcome Analyze(Session& session, Ui& ui) {
     session.log.Replace(";" + model);
     if (model.empty()) {
         session.log.Add(";FF is NOT SUPPORTED ...");
+        ForgetRings(session);
         return Outcome::Stopped;
     }
 
@@ -75,6 +87,7 @@ Outcome Analyze(Session& session, Ui& ui) {
         SearchRits(*image, kDefaultPageSize, session.options, session.log, session.progress, ui);
     if (runs.empty()) {
         session.log.Add("Cant find any RITs! Hmm... wrong FF?");
+        ForgetRings(session);
         return Outcome::Stopped;
     }
 

@@ -124,16 +124,35 @@ TEST_F(AnalyzeCommandTest, RitWithoutDataKeepsTheMeterPicture) {
     EXPECT_EQ(session.RingList.size(), 100u);
 }
 
-TEST_F(AnalyzeCommandTest, NoRitFoundKeepsOneRecordAndTwoRows) {
-    session.RingList.resize(2);
-    session.RingList[0].offset = 4;
-    session.table.SetRowCount(10);
-    EXPECT_EQ(Analyze(ImageBuilder().Signature()), Outcome::Stopped);
-    EXPECT_EQ(Lines(), (Texts{";C65 ", ";Searching RITs...", "Cant find any RITs! Hmm... wrong FF?"}));
-    ASSERT_EQ(session.RingList.size(), 1u);
-    EXPECT_EQ(session.RingList[0].offset, 4);
-    EXPECT_EQ(session.table.RowCount(), 2);
-    EXPECT_EQ(session.progress.position, session.progress.min);
+// An analysis that finds nothing leaves nothing of the image before: no ring, one empty row, the meter as it was.
+TEST_F(AnalyzeCommandTest, FindingNothingEmptiesTheRingsAndTheTable) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> image;
+        const char* lastLine;
+    } cases[] = {
+        {"no RIT", ImageBuilder().Signature().Take(), "Cant find any RITs! Hmm... wrong FF?"},
+        {"not supported", ImageBuilder().Take(), ";FF is NOT SUPPORTED ..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.RingList.resize(2);
+        session.RingList[0].offset = 4;
+        session.ringListFromPatch = true;
+        session.table.SetRowCount(10);
+        session.table.SetCell(0, 1, "00");
+        session.table.currentRow = 7;
+        session.meter.pixels.assign(20 * 352, 0x123456);
+        EXPECT_EQ(Analyze(c.image), Outcome::Stopped);
+        EXPECT_EQ(Lines().back(), c.lastLine);
+        EXPECT_TRUE(session.RingList.empty());
+        EXPECT_FALSE(session.ringListFromPatch);
+        ASSERT_EQ(session.table.RowCount(), 2);
+        EXPECT_EQ(session.table.RowAt(1), Grid::Row{});
+        EXPECT_EQ(session.table.currentRow, 1);
+        EXPECT_EQ(session.meter.pixels, std::vector<std::uint32_t>(20 * 352, 0x123456));
+        EXPECT_EQ(session.progress.position, session.progress.min);
+    }
 }
 
 TEST_F(AnalyzeCommandTest, SuccessLineCountsHeadersOfWavAndMid) {
