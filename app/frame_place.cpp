@@ -1,7 +1,11 @@
 #include "app/frame_place.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -10,12 +14,21 @@ namespace {
 
 const QString kPlacerName = QStringLiteral("tonvale-frame-placer");
 
-// Places the client so that the frame, as the window knows it now, stands where it is wanted.
+// The screen's area that windows may take (without panels and docks) of the screen where topLeft lies.
+QRect AvailableArea(const QWidget& window, QPoint topLeft) {
+    const QScreen* screen = QGuiApplication::screenAt(topLeft);
+    if (screen == nullptr) screen = window.screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// Places the client so that the frame, as the window knows it now, stands where it is wanted, or as near
+// there as keeps it inside the screen's available area.
 void Apply(QWidget& window, QPoint topLeft, std::optional<QSize> outerSize) {
     const QWindow* handle = window.windowHandle();
     const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
     const QSize client = outerSize ? outerSize->shrunkBy(frame).expandedTo(QSize(1, 1)) : window.size();
-    window.setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), client));
+    const QPoint place = PlaceInside(QRect(topLeft, client.grownBy(frame)), AvailableArea(window, topLeft));
+    window.setGeometry(QRect(place + QPoint(frame.left(), frame.top()), client));
 }
 
 // Waits for the window's next exposure, places the window by its frame then, and goes. The native window
@@ -59,6 +72,14 @@ private:
 
 }  // namespace
 
+QPoint PlaceInside(QRect frame, QRect area) {
+    if (area.isEmpty()) return frame.topLeft();
+    // Past the right or bottom edge it moves back; a frame larger than the area keeps its top-left inside.
+    const int x = std::max(std::min(frame.left(), area.right() + 1 - frame.width()), area.left());
+    const int y = std::max(std::min(frame.top(), area.bottom() + 1 - frame.height()), area.top());
+    return {x, y};
+}
+
 void PlaceByFrame(QWidget& window, QPoint topLeft, std::optional<QSize> outerSize) {
     delete window.findChild<QObject*>(kPlacerName, Qt::FindDirectChildrenOnly);  // a pending placing gives way
     const QWindow* handle = window.windowHandle();
@@ -75,7 +96,7 @@ void PlaceByFrame(QWidget& window, QPoint topLeft, std::optional<QSize> outerSiz
             window.resize(*outerSize);
         else if (!window.testAttribute(Qt::WA_Resized))
             window.adjustSize();
-        window.move(topLeft);
+        window.move(PlaceInside(QRect(topLeft, window.size()), AvailableArea(window, topLeft)));
     }
     new FramePlacer(window, topLeft, outerSize);
 }

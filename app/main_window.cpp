@@ -2,21 +2,29 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTimer>
+#include <QToolTip>
 
 #include "analysis/analyze.h"
 #include "app/application.h"
 #include "app/exit_prompt.h"
 #include "app/frame_place.h"
+#include "app/given_file_ui.h"
 #include "app/meter_labels.h"
 #include "app/options_page.h"
+#include "app/patch_dialog.h"
 #include "app/qt_ui.h"
 #include "core/errors.h"
 #include "core/paths.h"
@@ -33,26 +41,59 @@
 namespace tonvale {
 namespace {
 
-// A fixed-size tool window with a close box only.
+// A fixed-size window with a close box only. A window of its own, not a tool window, so that task bars and
+// window switchers list it.
 constexpr Qt::WindowFlags kWindowFlags =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 // Where the window's frame stands on the screen.
 constexpr QPoint kFramePlace(233, 176);
 
-QAction* AddAction(QWidget* owner, const char* name, const char* caption) {
+// Why items are disabled, as their tooltips say.
+const QString kBusy = QStringLiteral("A command is running: wait until it ends");
+const QString kNoWorkDir =
+    QStringLiteral("free.ini names no RIT address: packing stays off until the program is started again");
+const QString kNoFreeIni = QStringLiteral(
+    "The start-up found no usable free.ini in the work folder: packing comes back when a command ends");
+const QString kPatchTable =
+    QStringLiteral("The table shows the rings of the last packing run: analyse the image to save rings from it");
+
+const std::string kSettingsKept =
+    "\nThe file is left as it is: the settings of this run will not be saved.";
+
+QAction* AddAction(QWidget* owner, const char* name, const char* caption, const QKeySequence& keys = {}) {
     auto* action = new QAction(QString::fromLatin1(caption), owner);
     action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
     owner->addAction(action);
     return action;
+}
+
+// Enables or disables an item; a disabled one says why in its tooltip.
+void Gate(QAction* action, bool enabled, const QString& whyNot) {
+    action->setEnabled(enabled);
+    action->setToolTip(enabled ? QString() : whyNot);
+}
+
+// The local file of a drop: exactly one.
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
 }  // namespace
 
 MainWindow::MainWindow(Session& session, QWidget* parent)
-    : QMainWindow(parent, kWindowFlags), session_(session), qtUi_(std::make_unique<QtUi>(*this)) {
+    : QMainWindow(parent, kWindowFlags),
+      session_(session),
+      qtUi_(std::make_unique<QtUi>(*this)),
+      qtPatchDialogs_(std::make_unique<QtPatchDialogs>(*this, session.WorkDir)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tonvale v0.2 by Orm."));
+    // Task bars that show a window's icon text list it under the application's title.
+    setWindowIconText(QCoreApplication::applicationName());
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    setAcceptDrops(true);
     BuildMenu();
 
     auto* client = new QWidget(this);
@@ -99,13 +140,44 @@ Ui& MainWindow::CommandUi() {
 void MainWindow::BuildMenu() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->installEventFilter(this);
     setMenuBar(bar);
-    compress_ = AddAction(bar, "compress1", "compress");
-    analyze_ = AddAction(bar, "extract1", "analize");
-    quit_ = AddAction(bar, "quit1", "quit");
+    compress_ = AddAction(bar, "compress1", "&compress", QKeySequence(Qt::CTRL | Qt::Key_P));
+    analyze_ = AddAction(bar, "extract1", "&analize", QKeySequence::Open);
+    quit_ = AddAction(bar, "quit1", "&quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(compress_, &QAction::triggered, this, [this] { Run(Compress); });
-    connect(analyze_, &QAction::triggered, this, [this] { Run(Analyze); });
+    connect(analyze_, &QAction::triggered, this, [this] { RunAnalyze(); });
     connect(quit_, &QAction::triggered, this, &QWidget::close);
+
+    auto* patchMenu = new QMenu(QStringLiteral("pa&tch"), bar);
+    patchMenu->setObjectName(QStringLiteral("PatchMenu"));
+    patchMenu->setToolTipsVisible(true);
+    patch_ = bar->addMenu(patchMenu);
+    patch_->setObjectName(QStringLiteral("patch1"));
+    BuildPatchMenu(patchMenu);
+
+    // The log's "Save as free.ini...": in its context menu, and on the keyboard wherever the focus is.
+    saveLog_ = AddAction(this, "saveasfreeini1", "Save as &free.ini...", QKeySequence::Save);
+    connect(saveLog_, &QAction::triggered, this, &MainWindow::SaveLogAsFreeIni);
+}
+
+void MainWindow::BuildPatchMenu(QMenu* menu) {
+    const struct {
+        const char* name;
+        const char* caption;
+        PatchTask task;
+        QKeySequence keys;
+    } items[] = {
+        {"checkpatch1", "&check...", PatchTask::Check, QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"applypatch1", "&apply to a copy...", PatchTask::Apply, {}},
+        {"undopatch1", "&undo from a patched copy...", PatchTask::Undo, {}},
+    };
+    for (const auto& item : items) {
+        QAction* action = AddAction(menu, item.name, item.caption, item.keys);
+        const PatchTask task = item.task;
+        connect(action, &QAction::triggered, this, [this, task] { RunPatchTask(task); });
+        patchItems_.push_back(action);
+    }
 }
 
 QWidget* MainWindow::BuildLogPage() {
@@ -141,10 +213,11 @@ QWidget* MainWindow::BuildLogPage() {
 void MainWindow::BuildPopup() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* copy = AddAction(popup_, "celltoclipboard1", "cell to clipboard");
+    popup_->setToolTipsVisible(true);
+    QAction* copy = AddAction(popup_, "celltoclipboard1", "&cell to clipboard");
     popup_->addSeparator();
-    saveThis_ = AddAction(popup_, "savethis1", "save this");
-    saveAll_ = AddAction(popup_, "saveall1", "save all");
+    saveThis_ = AddAction(popup_, "savethis1", "save &this");
+    saveAll_ = AddAction(popup_, "saveall1", "save &all");
     connect(copy, &QAction::triggered, this, [this] {
         QGuiApplication::clipboard()->setText(ToQString(CellToClipboardText(session_.table, session_.PopupCol)));
     });
@@ -159,14 +232,14 @@ void MainWindow::OpenLogMenu(QPoint at) {
     logMenu_ = memo_->createStandardContextMenu(at);
     logMenu_->setParent(memo_, logMenu_->windowFlags());
     logMenu_->setObjectName(QStringLiteral("LogMenu"));
+    logMenu_->setToolTipsVisible(true);
     logMenu_->addSeparator();
-    QAction* save = AddAction(logMenu_, "saveasfreeini1", "Save as free.ini...");
-    save->setEnabled(!commandRunning_);
-    connect(save, &QAction::triggered, this, &MainWindow::SaveLogAsFreeIni);
+    logMenu_->addAction(saveLog_);
     logMenu_->popup(memo_->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::SaveLogAsFreeIni() {
+    if (commandRunning_) return;  // the log is still being written
     RunStep(CommandUi(), [this] {
         const std::string folder = session_.WorkDir.empty() ? CurrentDirText() : session_.WorkDir;
         const auto path = CommandUi().ChooseSaveFile("Save as free.ini", JoinPath(folder, "free.ini"));
@@ -175,32 +248,74 @@ void MainWindow::SaveLogAsFreeIni() {
 }
 
 void MainWindow::InitMainWindow() {
-    // The first step that fails ends the steps that can fail; the table header is written all the same.
-    const bool settingsLoaded = RunStep(CommandUi(), [this] { LoadSettings(session_); });
+    // The first step that fails ends the steps that can fail; the table header is written all the same. A
+    // settings file that could not be read is never replaced by this run's settings.
+    try {
+        LoadSettings(session_);
+    } catch (...) {
+        settingsKept_ = !session_.SettingsPath.empty();  // the file was named, and could not be read
+        CommandUi().ShowError(FailureMessage(std::current_exception(), CommandUi()) +
+                              (settingsKept_ ? kSettingsKept : std::string()));
+    }
+    const bool settingsLoaded = !settingsKept_ && !session_.SettingsPath.empty();
     WriteTableHeader(session_);
     if (settingsLoaded) RunStep(CommandUi(), [this] { StartUpBlocks(session_); });
     options_->ShowOptions();
     ShowSession();
 }
 
-void MainWindow::Run(const std::function<Outcome(Session&, Ui&)>& command) {
+void MainWindow::Run(const std::function<Outcome(Session&, Ui&)>& command, Ui* ui) {
     if (commandRunning_) return;  // one command at a time, also from the popup while another one pumps
     commandRunning_ = true;
-    ShowPopupItems();
+    ShowMenuItems();
     qtUi_->CommandStarting();
-    RunCommand(session_, CommandUi(), command);
+    RunCommand(session_, ui != nullptr ? *ui : CommandUi(), command);
     commandRunning_ = false;
     ShowSession();
     if (endAfterCommand_) emit programEnded();
 }
 
+void MainWindow::RunAnalyze(const std::string& image) {
+    const std::shared_ptr<const Image> before = session_.image;
+    GivenFileUi given(CommandUi(), image);
+    Run(Analyze, image.empty() ? nullptr : &given);
+    // A new image was read, or the analysis gave up the last one.
+    if (session_.image != before) analysedImage_ = session_.image ? session_.openDialogFileName : std::string();
+}
+
+void MainWindow::RunPatchTask(PatchTask task, const std::string& patch) {
+    PatchDialogs& dialogs = injectedPatchDialogs_ ? *injectedPatchDialogs_ : *qtPatchDialogs_;
+    const PatchFiles proposed = ProposedFiles(task, analysedImage_, patch, session_.WorkDir);
+    Run([&](Session& session, Ui&) { return tonvale::RunPatchTask(session, dialogs, task, proposed); });
+}
+
+bool MainWindow::OpenFile(const QString& path) {
+    if (commandRunning_ || closed_ || path.isEmpty()) return false;
+    // As an open dialog gives it: whole and with the system's separators.
+    const std::string file = ToUtf8(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    if (QFileInfo(path).suffix().compare(QStringLiteral("vkp"), Qt::CaseInsensitive) == 0)
+        RunPatchTask(PatchTask::Check, file);
+    else
+        RunAnalyze(file);
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!commandRunning_ && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString file = DroppedFile(event->mimeData());
+    if (commandRunning_ || file.isEmpty()) return;
+    event->acceptProposedAction();
+    // The command runs after the drop has ended, so that the program the file came from is not kept waiting.
+    QTimer::singleShot(0, this, [this, file] { OpenFile(file); });
+}
+
 void MainWindow::ShowSession() {
     ShowLog();
     ShowProgress();
-    compress_->setEnabled(session_.menu.compress);
-    analyze_->setEnabled(session_.menu.analyze);
-    quit_->setEnabled(session_.menu.quit);
-    ShowPopupItems();
+    ShowMenuItems();
     table_->Refresh();
     ShowMeter();
     pages_->setCurrentIndex(static_cast<int>(session_.activePage));
@@ -249,18 +364,41 @@ void MainWindow::ShowMeterLabels() {
     meterLabels_->Show(session_.meter);
 }
 
+void MainWindow::ShowMenuItems() {
+    const bool busy = commandRunning_ || !session_.menu.analyze;
+    Gate(compress_, session_.menu.compress, busy ? kBusy : session_.WorkDir.empty() ? kNoWorkDir : kNoFreeIni);
+    Gate(analyze_, session_.menu.analyze, kBusy);
+    Gate(quit_, session_.menu.quit, kBusy);
+    Gate(patch_, !commandRunning_, kBusy);
+    for (QAction* item : patchItems_) Gate(item, !commandRunning_, kBusy);
+    Gate(saveLog_, !commandRunning_, kBusy);
+    ShowPopupItems();
+}
+
 void MainWindow::ShowPopupItems() {
     // A packing run leaves RingList describing the patch, not the current file.
+    const QString whyNot = commandRunning_ ? kBusy : kPatchTable;
     const bool canExtract = !commandRunning_ && !session_.ringListFromPatch;
-    saveThis_->setEnabled(canExtract);
-    saveAll_->setEnabled(canExtract);
+    Gate(saveThis_, canExtract, whyNot);
+    Gate(saveAll_, canExtract, whyNot);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != menuBar() || event->type() != QEvent::ToolTip) return QMainWindow::eventFilter(watched, event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QAction* action = menuBar()->actionAt(help->pos());
+    if (action != nullptr && !action->toolTip().isEmpty() && !action->isEnabled())
+        QToolTip::showText(help->globalPos(), action->toolTip(), menuBar());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (closed_) return;
     closed_ = true;
-    RunStep(CommandUi(), [this] { SaveSettings(session_); });
+    if (!settingsKept_) RunStep(CommandUi(), [this] { SaveSettings(session_); });
     prompt_->hide();
     // Closed while a command pumps: the settings are saved now, the program ends when the command returns.
     if (commandRunning_)

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include "app/patch_commands.h"
 #include "core/command.h"
 
 class QAction;
@@ -21,6 +22,7 @@ class ExitPrompt;
 class MeterLabels;
 class MeterWidget;
 class OptionsPage;
+class QtPatchDialogs;
 class QtUi;
 class RingTableView;
 
@@ -39,8 +41,18 @@ public:
     [[nodiscard]] Ui& CommandUi();
     [[nodiscard]] QtUi& OwnUi() { return *qtUi_; }
     [[nodiscard]] ExitPrompt& Prompt() { return *prompt_; }
+    // The dialogs the patch tasks get: the window's own unless a test injects others (nullptr: the own again).
+    void SetPatchDialogs(PatchDialogs* dialogs) { injectedPatchDialogs_ = dialogs; }
     [[nodiscard]] bool CommandRunning() const { return commandRunning_; }
     [[nodiscard]] bool Closed() const { return closed_; }
+    // The settings file could not be read at start-up: it is left as it is, and this run's settings are not saved.
+    [[nodiscard]] bool SettingsKept() const { return settingsKept_; }
+    // The image the last analysis read; empty when it read none.
+    [[nodiscard]] const std::string& AnalysedImage() const { return analysedImage_; }
+
+    // Takes a file as the user's choice: a patch (".vkp") is checked against the analysed image, any other file
+    // analysed as an image chosen in the analysis dialog. Refused (false) while a command runs.
+    bool OpenFile(const QString& path);
 
     // Shows the Session in the widgets: log, progress, menu, table, meter and the page in front.
     void ShowSession();
@@ -51,9 +63,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The menu bar's tooltips: why an item is disabled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();
+    void BuildPatchMenu(QMenu* menu);
     QWidget* BuildLogPage();
     void BuildPopup();
     // The log's context menu: the text box's own (copy, select all) and "Save as free.ini...".
@@ -61,7 +78,12 @@ private:
     // Writes the log, lines ended by CR LF, into a file the user chooses; the work folder's free.ini is offered.
     void SaveLogAsFreeIni();
     void InitMainWindow();
-    void Run(const std::function<Outcome(Session&, Ui&)>& command);
+    // Runs a command with the window's Ui, or with `ui` when given.
+    void Run(const std::function<Outcome(Session&, Ui&)>& command, Ui* ui = nullptr);
+    // The analysis, with `image` as the dialog's answer when it is not empty.
+    void RunAnalyze(const std::string& image = {});
+    void RunPatchTask(PatchTask task, const std::string& patch = {});
+    void ShowMenuItems();
     void ShowLog();
     void ShowMeter();
     void ShowMeterLabels();
@@ -74,6 +96,10 @@ private:
     bool commandRunning_ = false;
     bool closed_ = false;
     bool endAfterCommand_ = false;
+    bool settingsKept_ = false;
+    std::string analysedImage_;
+    std::unique_ptr<QtPatchDialogs> qtPatchDialogs_;
+    PatchDialogs* injectedPatchDialogs_ = nullptr;
     // What the log view shows: how many lines, and the log's revision and rewrite revision then.
     std::size_t shownLines_ = 0;
     std::uint64_t shownRevision_ = 0;
@@ -83,6 +109,9 @@ private:
     QAction* compress_ = nullptr;
     QAction* analyze_ = nullptr;
     QAction* quit_ = nullptr;
+    QAction* patch_ = nullptr;  // the patch menu's item in the menu bar
+    std::vector<QAction*> patchItems_;
+    QAction* saveLog_ = nullptr;
     QMenu* popup_ = nullptr;
     QAction* saveThis_ = nullptr;
     QAction* saveAll_ = nullptr;

@@ -170,6 +170,17 @@ OptionsPage::OptionsPage(Options& options, QWidget* parent) : QWidget(parent), o
     addChecks(analysis, kAnalysisChecks);
     addChecks(packer, kPackerChecks);
 
+    // Tab goes through the page as it reads: the address, then the left group, then the right one top down.
+    QWidget* previous = address;
+    const auto next = [this, &previous](const char* name) {
+        QWidget* control = findChild<QWidget*>(Latin1(name));
+        setTabOrder(previous, control);
+        previous = control;
+    };
+    for (const char* name : {"LogDup", "AskExit", "FillFree", "MinNumRing", "CheckZeros", "SearchFree", "FreeLen",
+                             "LogGAPS", "CheckFistRIT", "FilterTab", "AddMask"})
+        next(name);
+
     connect(searchFree_, &QCheckBox::toggled, freeLen_, &QWidget::setEnabled);
     connect(minNumRing_, &QLineEdit::textEdited, this,
             [this](const QString& text) { options_.MinNumRing = ToUtf8(text); });

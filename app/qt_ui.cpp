@@ -19,7 +19,9 @@ namespace {
 const QStringList kOpenFilters = {QStringLiteral("Rings (*.srt , *.mid , *.wav)"),
                                   QStringLiteral("FullFlashes (*.bin , *.fls)")};
 
-const QStringList kSaveFilters = {QStringLiteral("Ini files (*.ini)"), QStringLiteral("All files (*)")};
+const QString kAllFiles = QStringLiteral("All files (*)");
+const QStringList kSaveFilters = {QStringLiteral("Ini files (*.ini)"), kAllFiles};
+const QStringList kPatchFilters = {QStringLiteral("Patches (*.vkp)"), kAllFiles};
 
 // The exit prompt's place relative to the main window's outer top-left corner.
 constexpr QPoint kPromptOffset(170, 167);
@@ -68,6 +70,16 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& titl
     return dialog;
 }
 
+std::unique_ptr<QFileDialog> MakePatchOpenDialog(QWidget* parent, const QString& title, const QString& currentFile) {
+    auto dialog = MakeDialog(parent, title);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(kPatchFilters);
+    dialog->setFilter(dialog->filter() | QDir::Hidden);
+    if (!currentFile.isEmpty()) dialog->selectFile(currentFile);
+    return dialog;
+}
+
 std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const QString& title) {
     auto dialog = MakeDialog(parent, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -76,12 +88,15 @@ std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const QString& ti
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& title, const QString& proposedPath) {
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& title, const QString& proposedPath,
+                                            SaveKind kind) {
     auto dialog = MakeDialog(parent, title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters(kSaveFilters);
-    dialog->setDefaultSuffix(QStringLiteral("ini"));  // a name typed without one still makes a free-blocks file
+    if (kind == SaveKind::Ini) {
+        dialog->setNameFilters(kSaveFilters);
+        dialog->setDefaultSuffix(QStringLiteral("ini"));  // a name typed without one still makes a free-blocks file
+    }
     dialog->selectFile(proposedPath);
     return dialog;
 }

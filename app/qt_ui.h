@@ -17,11 +17,17 @@ class MainWindow;
 // files only, hidden files shown, starting at the program's current file.
 [[nodiscard]] std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& title, int filterIndex,
                                                           const QString& currentFile);
+// An open dialog for a patch: patches listed, existing files only, starting at currentFile.
+[[nodiscard]] std::unique_ptr<QFileDialog> MakePatchOpenDialog(QWidget* parent, const QString& title,
+                                                               const QString& currentFile);
 // The folder browser: folders only, with a button that makes a new folder.
 [[nodiscard]] std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* parent, const QString& title);
+// What a save dialog saves: a free-blocks file (ini files listed, a name without an extension gets ".ini"),
+// or any file.
+enum class SaveKind { Ini, AnyFile };
 // The save dialog: any file name, proposedPath offered, an existing file replaced only when the user agrees.
 [[nodiscard]] std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& title,
-                                                          const QString& proposedPath);
+                                                          const QString& proposedPath, SaveKind kind = SaveKind::Ini);
 
 // What the window does for a command: real dialogs, the error box, the exit prompt, and a pump that shows
 // the Session and handles pending events.

@@ -28,35 +28,10 @@
 namespace tonvale::testing {
 namespace {
 
-// A window that has analysed an image with a RIT of `count` entries.
-void Analyse(WindowFixture& fixture, int count) {
-    fixture.session.options.MinNumRing = "10";
-    fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", count)));
-    fixture.Start();
-    fixture.ClickMenu("extract1");
-}
-
-void ShowRitPage(WindowFixture& fixture) {
-    QTabBar* tabs = fixture.Find<QTabWidget>("PageControl1")->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-}
-
-// Opens the table's popup as a right-click at a point of the table's viewport does.
-void RightClickAt(QWidget* target, QPoint at) {
-    QTest::mousePress(target, Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &event);
-    QTest::mouseRelease(target, Qt::RightButton, {}, at);
-}
-
 void ClickPopupItem(WindowFixture& fixture, const char* name) {
     auto* popup = fixture.Find<QMenu>("PopupMenu1");
     QTRY_VERIFY(popup->isVisible());
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(fixture.Action(name)).center());
-}
-
-QPoint CellCentre(RingTableView* table, int gridRow, int column) {
-    return table->visualRect(table->model()->index(gridRow - 1, column)).center();
 }
 
 std::int64_t SizeCell(const Grid& grid, int row) {

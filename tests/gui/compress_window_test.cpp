@@ -37,15 +37,6 @@ MainWindow& StartReadyToPack(WindowFixture& fixture) {
     return fixture.Start();
 }
 
-// Receives the files the window asks the desktop to open.
-class OpenedFiles final : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 class CompressWindowTest final : public QObject {
     Q_OBJECT
 

@@ -18,11 +18,14 @@ std::unique_ptr<QObject> MakeAnalysisWindowTest();
 std::unique_ptr<QObject> MakeCompressWindowTest();
 std::unique_ptr<QObject> MakeWindowLayoutTest();
 std::unique_ptr<QObject> MakeLogMenuTest();
+std::unique_ptr<QObject> MakePatchMenuTest();
+std::unique_ptr<QObject> MakeWindowMannersTest();
 
 inline std::vector<GuiSuite> GuiSuites() {
     return {{"WindowStart", MakeWindowStartTest},       {"CommandFlow", MakeCommandFlowTest},
             {"AnalysisWindow", MakeAnalysisWindowTest}, {"CompressWindow", MakeCompressWindowTest},
-            {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest}};
+            {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest},
+            {"PatchMenu", MakePatchMenuTest},           {"WindowManners", MakeWindowMannersTest}};
 }
 
 }  // namespace tonvale::testing

@@ -1,4 +1,6 @@
 // The log's context menu: the text box's own items and saving the log as free.ini.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +32,11 @@ QMenu* OpenLogMenu(WindowFixture& fixture) {
 void ClickLogMenuItem(WindowFixture& fixture, const char* name) {
     QMenu* menu = OpenLogMenu(fixture);
     QVERIFY(menu != nullptr);
-    QAction* item = menu->findChild<QAction*>(QString::fromLatin1(name));
+    const QList<QAction*> items = menu->actions();
+    const auto found = std::find_if(items.begin(), items.end(), [name](const QAction* action) {
+        return action->objectName() == QLatin1String(name);
+    });
+    QAction* item = found != items.end() ? *found : nullptr;
     QVERIFY2(item != nullptr && item->isEnabled(), name);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
@@ -69,7 +75,7 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("edit-copy")), qPrintable(names.join(u',')));
         QVERIFY(names.contains(QStringLiteral("select-all")));
         QCOMPARE(names.constLast(), QStringLiteral("saveasfreeini1"));
-        QCOMPARE(fixture.Action("saveasfreeini1")->text(), QStringLiteral("Save as free.ini..."));
+        QCOMPARE(fixture.Action("saveasfreeini1")->text(), QStringLiteral("Save as &free.ini..."));
         QVERIFY(fixture.Action("saveasfreeini1")->isEnabled());
     }
 

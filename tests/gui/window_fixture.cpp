@@ -1,9 +1,13 @@
 #include "tests/gui/window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "tools/ffgen/image_builder.h"
@@ -68,6 +72,29 @@ bool WindowFixture::MeterShowsPicture() const {
         for (int x = 0; x < 20; ++x)
             if (PixelBgr(shown, x, y) != pixels[static_cast<std::size_t>(y) * 20 + x]) return false;
     return true;
+}
+
+void Analyse(WindowFixture& fixture, int count) {
+    fixture.session.options.MinNumRing = "10";
+    fixture.ui.files.push_back(ToText(WriteRitImage(fixture.work / "ff.bin", count)));
+    fixture.Start();
+    fixture.ClickMenu("extract1");
+}
+
+void ShowRitPage(WindowFixture& fixture) {
+    QTabBar* tabs = fixture.Find<QTabWidget>("PageControl1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+}
+
+void RightClickAt(QWidget* target, QPoint at) {
+    QTest::mousePress(target, Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QTest::mouseRelease(target, Qt::RightButton, {}, at);
+}
+
+QPoint CellCentre(RingTableView* table, int gridRow, int column) {
+    return table->visualRect(table->model()->index(gridRow - 1, column)).center();
 }
 
 QString Joined(const std::vector<std::string>& lines) {

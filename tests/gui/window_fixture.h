@@ -7,15 +7,20 @@
 #include <vector>
 
 #include <QImage>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "app/main_window.h"
 #include "app/qt_ui.h"
+#include "views/qt/ring_table_view.h"
 #include "core/paths.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
 
 class QAction;
+class QWidget;
 
 namespace tonvale::testing {
 
@@ -40,6 +45,15 @@ public:
         ScriptedUi::OfferOpenPatch(patchPath);
         if (realPrompt) real->OfferOpenPatch(patchPath);
     }
+};
+
+// Receives the files the window asks the desktop to open.
+class OpenedFiles final : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
 };
 
 // A main window started in a work folder of its own (its settings file and free.ini live there), the
@@ -75,6 +89,15 @@ private:
     std::filesystem::path previousDir_;
     std::unique_ptr<MainWindow> window_;
 };
+
+// Starts the window and analyses an image with a RIT of `count` entries (WriteRitImage, as ff.bin).
+void Analyse(WindowFixture& fixture, int count);
+// Brings the "RIT" page to front by a click on its tab.
+void ShowRitPage(WindowFixture& fixture);
+// Opens the table's popup as a right-click at a point of the table's viewport does.
+void RightClickAt(QWidget* target, QPoint at);
+// The centre of a table cell, by the grid's row (from 1) and column.
+[[nodiscard]] QPoint CellCentre(RingTableView* table, int gridRow, int column);
 
 // The lines joined by LF, as the log view holds them.
 [[nodiscard]] QString Joined(const std::vector<std::string>& lines);

@@ -18,12 +18,18 @@
 namespace tonvale::testing {
 namespace {
 
-// Each action's object name and caption, in order; a separator as "-".
+// Each action's object name, caption (its mnemonic marked by "&") and shortcut, in order; a separator as "-".
 QStringList NamesAndCaptions(const QList<QAction*>& actions) {
     QStringList items;
-    for (const QAction* action : actions)
-        items.append(action->isSeparator() ? QStringLiteral("-")
-                                           : action->objectName() + QLatin1Char(' ') + action->text());
+    for (const QAction* action : actions) {
+        if (action->isSeparator()) {
+            items.append(QStringLiteral("-"));
+            continue;
+        }
+        QString item = action->objectName() + QLatin1Char(' ') + action->text();
+        if (!action->shortcut().isEmpty()) item += QLatin1Char(' ') + action->shortcut().toString();
+        items.append(item);
+    }
     return items;
 }
 
@@ -54,13 +60,19 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("menu bar") << QStringLiteral("MainMenu1")
-                                  << QStringList{QStringLiteral("compress1 compress"),
-                                                 QStringLiteral("extract1 analize"), QStringLiteral("quit1 quit")};
+                                  << QStringList{QStringLiteral("compress1 &compress Ctrl+P"),
+                                                 QStringLiteral("extract1 &analize Ctrl+O"),
+                                                 QStringLiteral("quit1 &quit Ctrl+Q"), QStringLiteral("patch1 pa&tch")};
+        QTest::newRow("patch menu") << QStringLiteral("PatchMenu")
+                                    << QStringList{QStringLiteral("checkpatch1 &check... Ctrl+K"),
+                                                   QStringLiteral("applypatch1 &apply to a copy..."),
+                                                   QStringLiteral("undopatch1 &undo from a patched copy...")};
         QTest::newRow("popup") << QStringLiteral("PopupMenu1")
-                               << QStringList{QStringLiteral("celltoclipboard1 cell to clipboard"), QStringLiteral("-"),
-                                              QStringLiteral("savethis1 save this"),
-                                              QStringLiteral("saveall1 save all")};
+                               << QStringList{QStringLiteral("celltoclipboard1 &cell to clipboard"),
+                                              QStringLiteral("-"), QStringLiteral("savethis1 save &this"),
+                                              QStringLiteral("saveall1 save &all")};
     }
+    // The menu bar's three commands start at once; only the patch item opens a menu, and no menu goes deeper.
     void menusHoldTheirItemsWithoutSubmenus() {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
@@ -70,7 +82,8 @@ private slots:
         QVERIFY(owner != nullptr);
         const QList<QAction*> actions = owner->actions();
         QCOMPARE(NamesAndCaptions(actions), items);
-        QVERIFY(std::none_of(actions.begin(), actions.end(), [](const QAction* action) { return action->menu(); }));
+        for (const QAction* action : actions)
+            QCOMPARE(action->menu() != nullptr, action->objectName() == QStringLiteral("patch1"));
     }
 
     void tableColumnsHaveTheirWidthsAndRowsFifteenPixels() {

@@ -32,9 +32,12 @@ private slots:
 
         QCOMPARE(window.windowTitle(), QStringLiteral("Tonvale v0.2 by Orm."));
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Tonvale by Orm."));
-        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        // A window of its own, which task bars list, with a close box only.
+        QCOMPARE(window.windowType(), Qt::Window);
+        QCOMPARE(window.windowIconText(), QStringLiteral("Tonvale by Orm."));
         QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QCOMPARE(window.centralWidget()->size(), QSize(497, 389));
         QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(233, 176));
@@ -249,10 +252,15 @@ private slots:
     void aFailingStartUpShowsOneErrorBox_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("message");  // "@" stands for the work folder
+        const QString kept = QStringLiteral("\nThe file is left as it is: the settings of this run will not be saved.");
         QTest::newRow("settings that fail when read") << "settings: /proc/self/mem"
-                                                      << "@/Tonvale.ini: Input/output error";
+                                                      << QStringLiteral("@/Tonvale.ini: Input/output error") + kept;
         QTest::newRow("settings in a FIFO") << "settings: fifo"
-                                            << "@/Tonvale.ini: is a FIFO (a named pipe), not a regular file";
+                                            << QStringLiteral("@/Tonvale.ini: is a FIFO (a named pipe), not a regular file") + kept;
+        QTest::newRow("settings over the size read") << "settings: large"
+                                                     << QStringLiteral("@/Tonvale.ini: holds more than 1048576 bytes, "
+                                                                       "more than any file of its kind; it was not read") +
+                                                            kept;
         QTest::newRow("free.ini in a FIFO") << "free.ini: fifo"
                                             << "@/free.ini: is a FIFO (a named pipe), not a regular file";
         QTest::newRow("free.ini a link to /dev/zero") << "free.ini: /dev/zero"
@@ -270,8 +278,11 @@ private slots:
         const std::string kind = setting.section(QStringLiteral(": "), 1).toStdString();
         const std::filesystem::path file =
             work / (setting.startsWith(QStringLiteral("settings")) ? "Tonvale.ini" : "free.ini");
+        const std::string large = "LogDup:1\r\n" + std::string(std::size_t{1} << 20, ' ');
         if (kind == "fifo")
             QCOMPARE(mkfifo(file.c_str(), 0600), 0);
+        else if (kind == "large")
+            WriteFileBytes(file, large);
         else if (!kind.empty())
             std::filesystem::create_symlink(kind, file);
         std::filesystem::current_path(work);
@@ -298,6 +309,15 @@ private slots:
         QCOMPARE(boxes, QStringList{message.replace(QLatin1Char('@'), ToQString(ToText(work)))});
         QVERIFY(window.isVisible());
         QVERIFY(fixture.session.BlockList.empty());
+
+        // A settings file that could not be read stays as it is, whatever this run's options were.
+        if (!setting.startsWith(QStringLiteral("settings"))) return;
+        const auto type = std::filesystem::symlink_status(file).type();
+        fixture.session.options.FillFree = true;
+        window.close();
+        QVERIFY(window.Closed());
+        QCOMPARE(std::filesystem::symlink_status(file).type(), type);
+        if (kind == "large") QVERIFY(ReadFileBytes(file) == large);
     }
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a scratch folder and checks what a desktop and a shell find there: the three
-# programs, their man pages, a valid desktop entry with its icon in the theme, and the patch's file type.
+# programs, their man pages, a valid desktop entry with its icon in the theme that opens patches and images,
+# and the file types of both.
 # usage: check_install.sh BUILD_DIR SCRATCH_DIR
 set -euo pipefail
 build=$1
@@ -26,7 +27,9 @@ grep -q '^\.SS analyze$' "$usr/share/man/man1/tonvale.1" || fail "the man page o
 
 desktop="$usr/share/applications/tonvale.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects tonvale.desktop"
-grep -qx 'Exec=tonvale-gui' "$desktop" || fail "the desktop entry does not start tonvale-gui"
+grep -qx 'Exec=tonvale-gui %f' "$desktop" || fail "the desktop entry does not start tonvale-gui with the file opened"
+grep -qx 'MimeType=text/x-vkp;application/x-tonvale-fullflash;' "$desktop" ||
+    fail "the desktop entry does not offer to open patches and images: $(grep '^MimeType=' "$desktop")"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 32 48 256; do
     png="$usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
@@ -39,6 +42,7 @@ done
 XDG_DATA_DIRS="$usr/share" update-mime-database "$usr/share/mime"
 grep -qx 'text/x-vkp:\*\.vkp' "$usr/share/mime/globs" || fail "*.vkp is not a known file type"
 grep -qx 'text/x-vkp text/plain' "$usr/share/mime/subclasses" || fail "a .vkp file is not plain text to a desktop"
+grep -qx 'application/x-tonvale-fullflash:\*\.fls' "$usr/share/mime/globs" || fail "*.fls is not a known file type"
 # An install straight into a prefix builds that prefix's database itself, so the type is known at once.
 cmake --install "$build" --prefix "$root/direct" >/dev/null
 grep -qx 'text/x-vkp:\*\.vkp' "$root/direct/share/mime/globs" || fail "cmake --install left *.vkp unknown"

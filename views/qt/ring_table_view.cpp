@@ -1,9 +1,11 @@
 #include "views/qt/ring_table_view.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +21,13 @@ namespace {
 
 constexpr std::array<int, Grid::kColumns> kColumnWidths = {18, 19, 98, 91, 92, 95, 64};
 constexpr int kRowHeight = 15;
+
+// The fixed row backgrounds are all light: the grid's text colour where it is dark, black where a palette
+// (a dark one) makes it light.
+QColor TextOnLightRow(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text);
+    return text.lightness() < 128 ? text : QColor(Qt::black);
+}
 
 // Rows with a colour get it over the whole cell and their text at the cell's top-left corner, without a
 // margin; the others keep the default painting. The current row is shown by its colours, not by the
@@ -38,7 +47,7 @@ public:
         const QVariant foreground = index.data(Qt::ForegroundRole);
         painter->save();
         painter->fillRect(option.rect, background.value<QColor>());
-        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
+        painter->setPen(foreground.isValid() ? foreground.value<QColor>() : TextOnLightRow(option.palette));
         painter->setFont(option.font);
         painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
@@ -118,6 +127,38 @@ RingTableView::RingTableView(Session& session, QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!showing_) session_.table.topRow = value + 1;
     });
+    // The grid scrolls up and down only: its first column stays in view, whatever key or wheel moves it.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0) horizontalScrollBar()->setValue(0);
+    });
+}
+
+void RingTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index.isValid() ? index.siblingAtColumn(0) : index, hint);
+}
+
+void RingTableView::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    OpenPopupAtCurrentRow();
+    event->accept();
+}
+
+void RingTableView::OpenPopupAtCurrentRow() {
+    // From the keyboard there is no cell under a pointer: the current row and the remembered column stay as
+    // they are, and the popup opens below that cell, or at the grid's corner when it is out of view.
+    const Grid& grid = session_.table;
+    QPoint at = viewport()->rect().topLeft();
+    if (grid.currentRow >= 1 && grid.currentRow < grid.RowCount()) {
+        const int column = std::min<int>(session_.PopupCol, Grid::kColumns - 1);
+        const QRect place = visualRect(model_->index(grid.currentRow - 1, column));
+        if (viewport()->rect().intersects(place)) at = place.bottomLeft();
+    }
+    OpenPopup(std::nullopt, viewport()->mapToGlobal(at));
 }
 
 void RingTableView::Refresh() {
@@ -163,13 +204,14 @@ void RingTableView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RingTableView::contextMenuEvent(QContextMenuEvent* event) {
-    std::optional<GridCell> cell;
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        if (const QModelIndex index = indexAt(event->pos()); index.isValid())
-            cell = GridCell{index.column(), index.row() + 1};
-    }
-    OpenPopup(cell, event->globalPos());
     event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        OpenPopupAtCurrentRow();
+        return;
+    }
+    std::optional<GridCell> cell;
+    if (const QModelIndex index = indexAt(event->pos()); index.isValid()) cell = GridCell{index.column(), index.row() + 1};
+    OpenPopup(cell, event->globalPos());
 }
 
 bool RingTableView::eventFilter(QObject* watched, QEvent* event) {

@@ -22,12 +22,16 @@ public:
 
     // Shows the grid again, whole: its cells, its current row and its top row.
     void Refresh();
-    // The menu that opens on a right-click or the menu key.
+    // The menu that opens on a right-click, the menu key or Shift+F10.
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Shift+F10 and the menu key open the popup at the current row.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Scrolls a cell's row into view, never the columns: the first column stays in reach.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -35,6 +39,7 @@ protected:
 private:
     void ShowPosition();
     void OpenPopup(std::optional<GridCell> cell, QPoint globalPos);
+    void OpenPopupAtCurrentRow();
 
     Session& session_;
     RingTableModel* model_;

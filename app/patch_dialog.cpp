@@ -1,0 +1,176 @@
+#include "app/patch_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/qt_ui.h"
+#include "core/file_io.h"
+#include "core/paths.h"
+#include "views/qt/text.h"
+
+namespace tonvale {
+namespace {
+
+constexpr int kImages = 2;  // the open dialog's entry for firmware images
+
+QString Title(PatchTask task) {
+    switch (task) {
+        case PatchTask::Check:
+            return QStringLiteral("check a patch");
+        case PatchTask::Apply:
+            return QStringLiteral("apply a patch to a copy of the image");
+        case PatchTask::Undo:
+            return QStringLiteral("undo a patch from a patched copy");
+    }
+    return {};
+}
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString RefusedText(const QString& output) {
+    return Native(output) + QStringLiteral(" is the image itself, which is never changed; name another output file");
+}
+
+}  // namespace
+
+PatchFilesDialog::PatchFilesDialog(PatchTask task, const PatchFiles& proposed, const QString& freeIniPath,
+                                   QWidget* parent)
+    : QDialog(parent), task_(task) {
+    setObjectName(QStringLiteral("PatchFilesDialog"));
+    setWindowTitle(Title(task));
+    setSizeGripEnabled(true);
+    auto* form = new QFormLayout(this);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+
+    image_ = AddFileRow("image", task == PatchTask::Undo ? QStringLiteral("patched &copy:") : QStringLiteral("&image:"),
+                        proposed.image);
+    patch_ = AddFileRow("patch", QStringLiteral("&patch:"), proposed.patch);
+    if (task == PatchTask::Check) {
+        auto* freeIni = new QLabel(freeIniPath, this);
+        freeIni->setObjectName(QStringLiteral("freeIni"));
+        freeIni->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(QStringLiteral("free.ini:"), freeIni);
+        rings_ = AddFileRow("rings", QStringLiteral("&ring folder:"), proposed.rings);
+        rings_->setPlaceholderText(QStringLiteral("none: the ring files are not read back"));
+    } else {
+        output_ = AddFileRow("output", QStringLiteral("&write to:"), proposed.output);
+    }
+
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons_);
+    for (QLineEdit* field : findChildren<QLineEdit*>()) connect(field, &QLineEdit::textChanged, this, &PatchFilesDialog::ShowReady);
+    ShowReady();
+    resize(520, sizeHint().height());
+}
+
+QLineEdit* PatchFilesDialog::AddFileRow(const char* name, const QString& label, const std::string& text) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* field = new QLineEdit(ToQString(text), row);
+    field->setObjectName(QString::fromLatin1(name));
+    auto* browse = new QToolButton(row);
+    browse->setText(QStringLiteral("..."));
+    browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
+    layout->addWidget(field);
+    layout->addWidget(browse);
+    static_cast<QFormLayout*>(this->layout())->addRow(label, row);
+
+    const QString fieldName = field->objectName();
+    connect(browse, &QToolButton::clicked, this, [this, field, fieldName] {
+        if (fieldName == QStringLiteral("patch"))
+            BrowseOpen(field, MakePatchOpenDialog(this, QStringLiteral("Select a patch"), field->text()));
+        else if (fieldName == QStringLiteral("image"))
+            BrowseOpen(field, MakeOpenDialog(this, QStringLiteral("Select FF"), kImages, field->text()));
+        else if (fieldName == QStringLiteral("rings"))
+            BrowseFolder(field);
+        else
+            BrowseOutput(field);
+    });
+    return field;
+}
+
+QLineEdit* PatchFilesDialog::Field(const char* name) const {
+    return findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+void PatchFilesDialog::BrowseOpen(QLineEdit* field, const std::unique_ptr<QFileDialog>& dialog) {
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        field->setText(Native(dialog->selectedFiles().constFirst()));
+}
+
+void PatchFilesDialog::BrowseFolder(QLineEdit* field) {
+    const auto dialog = MakeFolderDialog(this, QStringLiteral("Choose the folder of the packed ring set"));
+    if (!field->text().isEmpty()) dialog->setDirectory(field->text());
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        field->setText(Native(dialog->selectedFiles().constFirst()));
+}
+
+void PatchFilesDialog::BrowseOutput(QLineEdit* field) {
+    const auto dialog = MakeSaveDialog(this, QStringLiteral("Write to"), field->text(), SaveKind::AnyFile);
+    // The dialog is shown again for as long as it names the image.
+    while (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        const QString chosen = dialog->selectedFiles().constFirst();
+        if (!NamesImage(chosen)) {
+            field->setText(Native(chosen));
+            return;
+        }
+        QMessageBox::warning(this, windowTitle(), RefusedText(chosen));
+    }
+}
+
+bool PatchFilesDialog::NamesImage(const QString& output) const {
+    const QFileInfo out(output);
+    const QFileInfo image(image_->text());
+    if (out.absoluteFilePath() == image.absoluteFilePath()) return true;
+    return out.exists() && image.exists() && SameFile(ToPath(ToUtf8(output)), ToPath(ToUtf8(image_->text())));
+}
+
+void PatchFilesDialog::ShowReady() {
+    bool ready = !image_->text().isEmpty() && !patch_->text().isEmpty();
+    if (output_) ready = ready && !output_->text().isEmpty();
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(ready);
+}
+
+PatchFiles PatchFilesDialog::Files() const {
+    PatchFiles files;
+    files.image = ToUtf8(image_->text());
+    files.patch = ToUtf8(patch_->text());
+    if (rings_) files.rings = ToUtf8(rings_->text());
+    if (output_) files.output = ToUtf8(output_->text());
+    return files;
+}
+
+void PatchFilesDialog::accept() {
+    if (output_ && NamesImage(output_->text())) {
+        QMessageBox::warning(this, windowTitle(), RefusedText(output_->text()));
+        return;
+    }
+    QDialog::accept();
+}
+
+std::optional<PatchFiles> QtPatchDialogs::ChooseFiles(PatchTask task, const PatchFiles& proposed) {
+    const QString freeIni = ToQString(JoinPath(workDir_, "free.ini"));
+    PatchFilesDialog dialog(task, proposed, freeIni, &window_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Files();
+}
+
+void QtPatchDialogs::ShowVerdict(const std::string& verdict, bool safe) {
+    QMessageBox box(safe ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("check a patch"),
+                    ToQString(verdict), QMessageBox::Ok, &window_);
+    box.exec();
+}
+
+}  // namespace tonvale
