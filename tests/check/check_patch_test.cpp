@@ -55,12 +55,11 @@ protected:
         testing::WriteFileBytes(dir / "ff.bin", ErasedImage(0x01));
         WriteFreeIni(kFreeIni);
         session.patchImage = ToText(dir / "ff.bin");
-        ffgen::RingSet set;
-        set.Ring(0x00, 0x01, "srt", Srt(10))
+        ringSet.Ring(0x00, 0x01, "srt", Srt(10))
             .Ring(0x01, 0x02, "mid", 300)
             .Ring(0x02, 0x03, "wav", 200)
             .Blank(0x03, 0x04);
-        ASSERT_EQ(Pack(set, 0x00), Outcome::Done) << ::testing::PrintToString(ui.errors);
+        ASSERT_EQ(Pack(ringSet, 0x00), Outcome::Done) << ::testing::PrintToString(ui.errors);
         patch = SplitLines(Patch());
     }
 
@@ -93,6 +92,7 @@ protected:
     }
 
     std::string image = "ff.bin";
+    ffgen::RingSet ringSet;
     Lines patch;
 };
 
@@ -195,6 +195,53 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
              return "    C65_01_02.mid: entry 01 at 100008: the bytes at 300006 differ from the file's from byte 5 on";
          },
          "ring files that do not read back", true},
+        {"a ring file cut short after packing, whose kind carries no size",
+         [this] {
+             std::filesystem::resize_file(rings / "C65_00_01.srt", 40);
+             return std::string(
+                 "    C65_00_01.srt: entry 00 at 100000: its data at 300200 run 44 bytes, the file "
+                 "holds 40: the file is shorter than what was packed");
+         },
+         "ring files that do not read back", true},
+        {"a ring file of the set gone",
+         [this] {
+             std::filesystem::remove(rings / "C65_01_02.mid");
+             return std::string(
+                 "    entry 01 at 100008 holds the ring 02 of type 08, but no file of the set has the "
+                 "number 01: its ring file is missing");
+         },
+         "ring files that do not read back", true},
+        {"a folder named like a ring file",
+         [this] {
+             std::filesystem::create_directory(rings / "C65_01_09.mid");
+             return std::string("    C65_01_09.mid: is a folder, not a ring file");
+         },
+         "ring files that do not read back", true},
+        {"a file of 4 GiB named like a ring file",
+         [this] {
+             testing::WriteFileBytes(rings / "C65_02_09.wav", "");
+             std::filesystem::resize_file(rings / "C65_02_09.wav", std::uintmax_t{1} << 32);
+             return std::string("    C65_02_09.wav: holds 4294967296 bytes, more than the 16384 of a ring");
+         },
+         "ring files that do not read back", true},
+        {"an empty ring file",
+         [this] {
+             testing::WriteFileBytes(rings / "C65_02_09.srt", "");
+             return std::string("    C65_02_09.srt: is empty");
+         },
+         "ring files that do not read back", true},
+        {"a ring file numbered past the RIT",
+         [this] {
+             testing::WriteFileBytes(rings / "C65_04_05.srt", std::string(8, '\0'));
+             return std::string("    C65_04_05.srt: its number 04 lies past the RIT's 4 entries");
+         },
+         "ring files that do not read back", true},
+        {"a second ring file with a number the set has",
+         [this] {
+             testing::WriteFileBytes(rings / "C65_03_09.srt", "\x01\x02\x03\x04\xFC\xFF\0\0");
+             return std::string();  // which of the two packing takes depends on the folder's listing order
+         },
+         "ring files that do not read back", true},
     };
     const Lines packed = patch;
     for (const Case& c : cases) {
@@ -202,13 +249,42 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
         patch = packed;
         image = "ff.bin";
         WriteFreeIni(kFreeIni);
+        std::filesystem::remove_all(rings);
+        ringSet.WriteTo(rings);
         const std::string detail = c.spoil();
         const Checked report = Check(c.withRings);
         EXPECT_FALSE(report.result.safe);
         EXPECT_EQ(report.lines.back(), "Verdict: NOT safe to flash: " + c.reason);
         if (!detail.empty()) {
-            EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), detail), report.lines.end()) << detail;
+            EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), detail), report.lines.end())
+                << detail << "\n"
+                << ::testing::PrintToString(report.lines);
         }
+    }
+}
+
+// A patcher flashes nothing from these, or, splitting lines otherwise, what no point of the check looked at.
+TEST_F(CheckPatchTest, APatchThatWritesNothingIsNeverSafe) {
+    const std::string folder = ToText(dir.Path()) + kSeparator;
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"an empty file", ""},
+             {"comments and blank lines", "; a comment\r\n\r\n// another\r\n   \r\n;100000: FF 00\r\n"},
+             {"a pragma alone", "#pragma enable old_equal_ff\r\n"},
+             {"comments that end with CR alone", "; one\r; two\r;100000: FF 00\r"},
+         }) {
+        SCOPED_TRACE(name);
+        testing::WriteFileBytes(dir / "nothing.vkp", text);
+        const CheckResult result = CheckPatchFiles({.image = ToText(dir / image),
+                                                    .patch = ToText(dir / "nothing.vkp"),
+                                                    .workDir = ToText(dir.Path()),
+                                                    .rings = ""});
+        const Lines lines = CheckText(result);
+        EXPECT_FALSE(result.safe);
+        EXPECT_EQ(lines[1], "Patch: " + folder +
+                                "nothing.vkp: 0 data lines (0 with old bytes) writing 0 bytes, 0 of "
+                                "them changed");
+        EXPECT_EQ(lines[4], "NOT OK: the patch writes nothing: it holds no data line");
+        EXPECT_EQ(lines.back(), "Verdict: NOT safe to flash: the patch writes nothing");
     }
 }
 

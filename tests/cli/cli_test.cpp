@@ -10,9 +10,11 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "tests/cli/run_tonvale.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
+#include "tools/ffgen/ring_set.h"
 
 namespace tonvale::testing {
 namespace {
@@ -156,6 +158,32 @@ TEST(Cli, AnUnsupportedImageStopsWithItsTwoLines) {
     EXPECT_EQ(ReadFileBytes(dir / "t.txt"), kStartUpTable);
 }
 
+// RunCli runs in its caller's process, so packing and the demo work in their folders without making one of them the
+// process's current folder: here they run from a current folder that no longer exists.
+TEST(Cli, PackAndDemoLeaveTheProcesssCurrentFolderAlone) {
+    const TempDir dir;
+    const ffgen::RingSet set = ffgen::RingSet::Random(4, 100, 200, 0, 1);
+    set.WriteTo(dir / "set");
+    std::filesystem::create_directory(dir / "work");
+    WriteFileBytes(dir / "work" / "free.ini", "RIT:100000\r\nNUM:256\r\n200000-5FFFFF\r\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"pack", ToText(set.PathOf(dir / "set", 0)), "--workdir", ToText(dir / "work")},
+        {"demo", ToText(dir / "demo")},
+    };
+    std::filesystem::create_directory(dir / "gone");
+    const CurrentDir inside(dir / "gone");
+    std::error_code ec;
+    std::filesystem::remove(dir / "gone", ec);
+    if (ec) GTEST_SKIP() << "the system keeps a process's current folder: " << ec.message();
+    for (const auto& args : runs) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(args, out, err), 0) << args.front() << ": " << err.str();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "work" / "ring_package.vkp"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "demo" / "ring_package.vkp"));
+}
+
 TEST(Cli, ALogThatCannotBeWrittenIsAnError) {
     const TempDir dir;
     ffgen::ImageBuilder().Signature().WriteTo(dir / "ff.bin");
@@ -246,6 +274,48 @@ TEST(Cli, NamesOutsideAsciiPassThroughEveryCommand) {
     const TonvaleRun check =
         RunTonvale({"check", image, ToText(folder / "ring_package.vkp"), "--workdir", work, "--rings", out});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
+// On Windows these names are devices or streams, which would swallow the output, hang or write into another file:
+// each is refused before anything is opened. Elsewhere they are files like any other.
+TEST(Cli, OutputsThatWindowsTakesAsDevicesOrStreamsAreRefusedThere) {
+    const std::string device = " on Windows, not of a file; name another output file\n";
+    const std::string stream = ": holds a colon past the drive, which Windows takes as a stream of a file, not as a "
+                               "file of its own; name another output file\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+        std::string why;
+    } cases[] = {
+        {{"apply", "ff.bin", "p.vkp", "-o", "nul.bin"}, "nul.bin", ": is the name of the device NUL" + device},
+        {{"apply", "ff.bin", "p.vkp", "-o", "COM1.bin"}, "COM1.bin", ": is the name of the device COM1" + device},
+        {{"apply", "ff.bin", "p.vkp", "-o", "AUX.vkp"}, "AUX.vkp", ": is the name of the device AUX" + device},
+        {{"apply", "ff.bin", "p.vkp", "-o", "CON"}, "CON", ": is the name of the device CON" + device},
+        {{"apply", "ff.bin", "p.vkp", "-o", "LPT1"}, "LPT1", ": is the name of the device LPT1" + device},
+        {{"apply", "ff.bin", "p.vkp", "-o", "ff.bin::$DATA"}, "ff.bin::$DATA", stream},
+        {{"analyze", "ff.bin", "--save-log", "con.ini"}, "con.ini", ": is the name of the device CON" + device},
+        {{"analyze", "ff.bin", "--table", "Lpt9 .tar.gz"}, "Lpt9 .tar.gz", ": is the name of the device LPT9" + device},
+    };
+    for (const auto& c : cases) {
+        const TempDir dir;
+        WriteFileBytes(dir / "ff.bin", std::string(64, '\xFF'));
+        WriteFileBytes(dir / "p.vkp", "000000: 00\r\n");
+        const TonvaleRun run = RunTonvale(c.args, dir.Path());
+        if (kNamesDevices) {
+            EXPECT_EQ(run.exitCode, 2) << c.output;
+            EXPECT_EQ(run.err, "tonvale: " + c.output + c.why);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(ReadFileBytes(dir / "ff.bin"), std::string(64, '\xFF'));
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                names.push_back(ToText(entry.path().filename()));
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"ff.bin", "p.vkp"})) << c.output;
+        } else {
+            EXPECT_NE(run.exitCode, 2) << c.output << run.err;
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir / c.output)) << c.output;
+        }
+    }
 }
 
 TEST(CliExtract, ANumberThatNoRowShowsExtractsNothing) {

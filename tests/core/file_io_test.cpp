@@ -98,6 +98,65 @@ TEST(FileIoTest, AFolderIsHeldByOneRunAtATime) {
     EXPECT_NO_THROW(const FolderLock twice(dir / "none"));
 }
 
+TEST(FileIoTest, NamesWindowsTakesAsDevicesOrStreamsAreTold) {
+    const std::string stream = "holds a colon past the drive, which Windows takes as a stream of a file, not as a file "
+                               "of its own";
+    const std::pair<std::string, std::string> cases[] = {
+        {"NUL", "is the name of the device NUL on Windows, not of a file"},
+        {"nul.bin", "is the name of the device NUL on Windows, not of a file"},
+        {R"(C:\work\Com1.bin)", "is the name of the device COM1 on Windows, not of a file"},
+        {"out/aux.tar.gz", "is the name of the device AUX on Windows, not of a file"},
+        {"PRN. . ", "is the name of the device PRN on Windows, not of a file"},
+        {"con  .ini", "is the name of the device CON on Windows, not of a file"},
+        {"lpt0", "is the name of the device LPT0 on Windows, not of a file"},
+        {R"(\\?\C:\x\LPT9.txt)", "is the name of the device LPT9 on Windows, not of a file"},
+        {R"(\\.\COM3)", "lies in the system's device space, not among its files"},
+        {"ff.bin::$DATA", stream},
+        {R"(C:\ff.bin:hidden)", stream},
+        {R"(\\?\C:\x\ff.bin:x)", stream},
+        // Names that only look like devices are files.
+        {"COM10", ""},
+        {"console.ini", ""},
+        {"CONX.bin", ""},
+        {"xNUL", ""},
+        {".nul", ""},
+        {"nul_00_01.mid", ""},
+        {R"(NUL\free.ini)", ""},
+        {R"(C:\work\ff.bin)", ""},
+        {"D:ff.bin", ""},
+        {R"(\\?\UNC\host\share\ff.bin)", ""},
+    };
+    for (const auto& [path, why] : cases) EXPECT_EQ(DeviceOrStreamName(path), why) << path;
+}
+
+// Given by the user or made by the program, such a name is refused before anything is written where the system
+// takes it as a device or a stream, and is an ordinary file elsewhere.
+TEST(FileIoTest, AnOutputThatWindowsTakesAsADeviceOrAStreamIsRefusedThere) {
+    TempDir dir;
+    WriteFileBytes(dir / "ff.bin", "image");
+    for (const char* name : {"nul.bin", "COM1.bin", "AUX.vkp", "con", "ff.bin:x"}) {
+        const fs::path path = dir / name;
+        for (const OutputName who : {OutputName::Given, OutputName::Made}) {
+            try {
+                WriteWholeFile(path, "made", who);
+                EXPECT_FALSE(testing::kNamesDevices) << name << " was written";
+            } catch (const IoError& e) {
+                EXPECT_TRUE(testing::kNamesDevices) << e.what();
+                EXPECT_EQ(std::string(e.what()),
+                          ToText(path) + ": " + DeviceOrStreamName(ToText(path)) + "; name another output file");
+            }
+        }
+        if (testing::kNamesDevices) {
+            EXPECT_THROW(RefuseOutputOverInput(path, dir / "ff.bin"), IoError) << name;
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "ff.bin"), "image");
+    const std::vector<std::string> expected =
+        testing::kNamesDevices ? std::vector<std::string>{"ff.bin"}
+                               : std::vector<std::string>{"AUX.vkp", "COM1.bin", "con", "ff.bin", "ff.bin:x", "nul.bin"};
+    EXPECT_EQ(Names(dir.Path()), expected);
+}
+
 TEST(FileIoTest, UniqueFoldersAreNewEachTime) {
     TempDir dir;
     const std::string first = MakeUniqueFolder(dir.Path(), "run-");

@@ -43,7 +43,6 @@ TEST(FileIoTest, FailuresNameTheFileWithAReasonInPlainWords) {
     EXPECT_EQ(ReadError(dir / "none"), d + "\\none: No such file or directory");
     EXPECT_EQ(ReadError(dir / "taken"), d + "\\taken: is a directory, not a file");
     EXPECT_EQ(ReadError("NUL"), "NUL: is a device, not a regular file");
-    WriteWholeFile("NUL", "gone");  // a device is written into, not replaced
 }
 
 TEST(FileIoTest, AFileHeldByAnotherProgramIsRefusedSayingSo) {

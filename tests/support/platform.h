@@ -18,4 +18,13 @@ inline constexpr bool kNamesIgnoreCase =
     false;
 #endif
 
+// Whether the system takes some names for devices (NUL, COM1.bin) or streams (ff.bin:x) rather than files, as
+// Windows does; elsewhere they are ordinary names.
+inline constexpr bool kNamesDevices =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
 }  // namespace tonvale::testing
