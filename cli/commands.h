@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -73,6 +74,22 @@ struct DemoArgs {
     bool verbose = false;  // every step's whole log on stdout too
 };
 
+struct RenderArgs {
+    std::string ring;
+    std::string out;
+    int rate = 0;           // 0: a WAV's own rate, the synthesizer's default for MIDI
+    std::string soundfont;  // empty: the GM soundfont at its Debian path
+};
+
+struct FitArgs {
+    std::string input;
+    std::string out;
+    std::optional<double> seconds;  // at most this long
+    int rate = 0;                   // 0: the --like image's rings' rate, else 8000
+    std::string encoding;           // empty: the --like image's rings' encoding, else IMA ADPCM
+    std::string like;               // an image whose wav rings show the encoding and rate; empty: none
+};
+
 // Each returns the process's exit code: 0 the regular end, 1 a foreseen stop, 2 an error.
 int RunAnalyze(const AnalyzeArgs& args, const Console& console);
 int RunExtract(const ExtractArgs& args, const Console& console);
@@ -80,5 +97,7 @@ int RunPack(const PackArgs& args, const Console& console);
 int RunApply(const ApplyArgs& args, const Console& console);
 int RunCheck(const CheckArgs& args, const Console& console);
 int RunDemo(const DemoArgs& args, const Console& console);
+int RunRender(const RenderArgs& args, const Console& console);
+int RunFit(const FitArgs& args, const Console& console);
 
 }  // namespace tonvale

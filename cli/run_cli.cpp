@@ -13,6 +13,8 @@
 #include "core/file_io.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "sound/midi_synth.h"
+#include "sound/wav_encoding.h"
 
 namespace tonvale {
 namespace {
@@ -30,6 +32,8 @@ struct Arguments {
     ApplyArgs apply;
     CheckArgs check;
     DemoArgs demo;
+    RenderArgs render;
+    FitArgs fit;
 };
 
 // A ring number as the table's first column shows it: two upper-case hex digits ("a" stands for "0A").
@@ -226,6 +230,54 @@ CLI::App* AddDemo(CLI::App& app, DemoArgs& args) {
     return command;
 }
 
+// A sample rate a ring or a sound card can have.
+CLI::Option* AddRate(CLI::App& command, int& rate, const std::string& what) {
+    return command.add_option("--rate", rate, what)->type_name("HZ")->check(CLI::Range(1000, 192000));
+}
+
+CLI::App* AddRender(CLI::App& app, RenderArgs& args) {
+    CLI::App* command = app.add_subcommand("render", "Writes what a ring file sounds like as a WAV file");
+    command->footer(
+        "Writes OUT.wav, 16-bit PCM: a wav ring decoded whatever its encoding, a mid ring played through a GM\n"
+        "soundfont. srt and x01 rings are refused. Exit codes: 0 written; 2 an error.");
+    command->add_option("RING", args.ring, "the ring file (.wav, .mid)")->required()->type_name("")->check(ExistingFile());
+    command->add_option("-o,--out", args.out, "the WAV file to write")->required()->type_name("OUT.wav")->check(NotEmpty());
+    AddRate(*command, args.rate, "the rate to write (default: a WAV's own, 22050 for MIDI)");
+    command->add_option("--soundfont", args.soundfont, std::string("the GM soundfont for MIDI (default: ") +
+                                                           kDefaultSoundfont + ")")
+        ->type_name("FILE")
+        ->check(ExistingFile());
+    return command;
+}
+
+CLI::App* AddFit(CLI::App& app, FitArgs& args) {
+    CLI::App* command = app.add_subcommand("fit", "Makes a ring of at most 16384 bytes from a sound or MIDI file");
+    command->footer(
+        "A sound file (WAV, FLAC, Ogg, MP3 ...) becomes a mono WAV ring: mixed down, resampled, cut with a fade\n"
+        "to what fits (or to S seconds), in the encoding and rate of IMAGE's own wav rings with --like, else in\n"
+        "IMA ADPCM at 8000 Hz. A MIDI file becomes a MIDI ring: shrunk losslessly, then cut before a note if it\n"
+        "is still too large. Says how many seconds fit before it writes. Exit codes: 0 written; 2 an error.");
+    command->add_option("INPUT", args.input, "the sound or MIDI file")->required()->type_name("")->check(ExistingFile());
+    command->add_option("-o,--out", args.out, "the ring file to write (.wav or .mid)")
+        ->required()
+        ->type_name("RING")
+        ->check(NotEmpty());
+    command->add_option("--seconds", args.seconds, "at most this long")->type_name("S")->check(CLI::PositiveNumber);
+    AddRate(*command, args.rate, "the ring's rate (default: --like's, else 8000)");
+    command
+        ->add_option("--encoding", args.encoding, "the ring's encoding: " + EncodingNames() + " (default: --like's, else ima-adpcm)")
+        ->type_name("ENC")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return EncodingNamed(text) ? std::string() : "'" + text + "' is none of " + EncodingNames();
+            },
+            ""));
+    command->add_option("--like", args.like, "an image whose wav rings show the encoding and rate")
+        ->type_name("IMAGE")
+        ->check(ExistingFile());
+    return command;
+}
+
 int UsageError(std::ostream& err, const std::string& why) {
     err << "tonvale: usage: " << why << "\nRun 'tonvale --help' for more information.\n";
     return 2;
@@ -246,6 +298,8 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     CLI::App* const apply = AddApply(app, parsed.apply);
     CLI::App* const check = AddCheck(app, parsed.check);
     AddDemo(app, parsed.demo);
+    CLI::App* const render = AddRender(app, parsed.render);
+    CLI::App* const fit = AddFit(app, parsed.fit);
 
     // CLI11 itself would only say that a command is required.
     const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
@@ -253,7 +307,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
         std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == args.front(); }))
         return UsageError(console.err,
-                          "'" + args.front() + "' is not a command (analyze, extract, pack, apply, check, demo)");
+                          "'" + args.front() + "' is not a command (analyze, extract, pack, apply, check, demo, render, fit)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
@@ -273,6 +327,8 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     if (pack->parsed()) return RunPack(parsed.pack, console);
     if (apply->parsed()) return RunApply(parsed.apply, console);
     if (check->parsed()) return RunCheck(parsed.check, console);
+    if (render->parsed()) return RunRender(parsed.render, console);
+    if (fit->parsed()) return RunFit(parsed.fit, console);
     return RunDemo(parsed.demo, console);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes and link lines point down the layers only and that Qt stays in the front ends.
-# Bottom up: core; views, analysis, extract, patch (siblings); packer over patch; check; the front ends cli, app,
-# views/qt.
+# Bottom up: core; views, analysis, extract, patch, sound (siblings); packer over patch; check; the front ends
+# cli, app, views/qt.
 # tools/ffgen sits beside the layers on core; the fuzz drivers drive the plain layers and ffgen, never Qt.
 # Tests and benchmarks may use anything.
 # Prints each offending line and exits 1 when there is one.
@@ -15,15 +15,16 @@ declare -A may_use=(
     [extract]="core extract"
     [patch]="core patch"
     [packer]="core patch packer"
+    [sound]="core sound"
     [check]="core analysis extract patch packer check"
     [tools/ffgen]="core tools/ffgen"
     [fuzz]="core analysis extract patch packer tools/ffgen fuzz"
-    [cli]="core views analysis extract patch packer check tools/ffgen cli"
+    [cli]="core views analysis extract patch packer check sound tools/ffgen cli"
     [views/qt]="core views views/qt Qt"
-    [app]="core views analysis extract patch packer check views/qt app Qt"
+    [app]="core views analysis extract patch packer check sound views/qt app Qt"
 )
 # Nested parts first, so that a path finds its own part before the one around it.
-parts=(views/qt tools/ffgen core views analysis extract patch packer check cli app fuzz)
+parts=(views/qt tools/ffgen core views analysis extract patch packer sound check cli app fuzz)
 
 # The part a path inside the source tree belongs to, or nothing.
 part_of() {
@@ -44,6 +45,7 @@ part_of_target() {
         tonvale_patch) echo patch ;;
         tonvale_packer) echo packer ;;
         tonvale_check) echo check ;;
+        tonvale_sound) echo sound ;;
         tonvale_ffgen) echo tools/ffgen ;;
         tonvale_fuzz_drivers) echo fuzz ;;
         tonvale_qt) echo views/qt ;;

@@ -8,6 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     qt6-base-dev libgl-dev libxkbcommon-dev
+    libsndfile1-dev libsoxr-dev libfluidsynth-dev timgm6mb-soundfont  # sound files, resampling, MIDI and its GM sounds
     fontconfig fonts-dejavu-core xvfb xauth
     help2man desktop-file-utils shared-mime-info file  # file: cpack reads the programs' library dependencies
     clang-14 libclang-rt-14-dev llvm-14

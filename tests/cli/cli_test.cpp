@@ -61,7 +61,7 @@ TEST(Cli, BadUsageExitsWith2AndSaysWhy) {
     } cases[] = {
         {{}, "tonvale: usage: A subcommand is required\n"},
         {{"frobnicate"},
-         "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, check, demo)\n"},
+         "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, check, demo, render, fit)\n"},
         {{"analyze"}, "tonvale: usage: IMAGE is required\n"},
         {{"analyze", "x.bin", "--colour"}, "tonvale: usage: The following argument was not expected: --colour\n"},
         {{"extract", "x.bin"}, "tonvale: usage: --to is required\n"},

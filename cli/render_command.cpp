@@ -1,0 +1,42 @@
+#include <iomanip>
+
+#include "cli/cli_paths.h"
+#include "cli/commands.h"
+#include "cli/outputs.h"
+#include "cli/sound_input.h"
+#include "core/errors.h"
+#include "core/file_io.h"
+#include "core/paths.h"
+#include "core/records.h"
+#include "sound/midi_file.h"
+#include "sound/ring_sound.h"
+#include "sound/sound_file.h"
+
+namespace tonvale {
+
+int RunRender(const RenderArgs& args, const Console& console) {
+    const std::string ringPath = DialogPath(args.ring);
+    const std::string outPath = DialogPath(args.out);
+    RenderSettings settings;
+    settings.rate = args.rate;
+    if (!args.soundfont.empty()) settings.soundfont = ToPath(DialogPath(args.soundfont));
+    RefuseOutputsOverInputs({outPath}, {ringPath, ToText(settings.soundfont)});
+
+    const std::string extension = LowerExtension(ringPath);
+    if (extension == ".srt" || extension == ".x01")
+        throw IoError(ringPath, NotPlayableReason(extension == ".srt" ? RingType::Srt : RingType::X01));
+    const CommandFiles inputs;
+    const std::vector<std::uint8_t> bytes = ReadSoundInput(ringPath);
+    const bool midi = extension == ".mid" || (extension != ".wav" && LooksLikeMidi(bytes));
+    const Pcm pcm = RingSound(bytes, midi ? SoundKind::Midi : SoundKind::Wav, ringPath, settings);
+    const std::vector<std::uint8_t> wav = EncodeWav(pcm, WavEncoding::Pcm16);
+    WriteWholeFile(ToPath(outPath), std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()));
+    console.out << "Rendered " << ringPath << " into " << outPath << ": " << std::fixed << std::setprecision(2)
+                << pcm.Seconds() << " s, " << pcm.channels << (pcm.channels == 1 ? " channel" : " channels") << " at "
+                << pcm.rate << " Hz, 16-bit PCM\n";
+    if (midi && pcm.Seconds() >= kMaxRenderSeconds)
+        console.out << "The song plays longer; its first " << kMaxRenderSeconds << " s were rendered\n";
+    return 0;
+}
+
+}  // namespace tonvale

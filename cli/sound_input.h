@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tonvale {
+
+// The bytes of a sound file the render and fit commands read (at most kMaxSoundInput bytes).
+inline constexpr std::int64_t kMaxSoundInput = std::int64_t{1} << 30;
+[[nodiscard]] std::vector<std::uint8_t> ReadSoundInput(const std::string& path);
+
+// The file name's extension in lower case, dot included; empty when it has none.
+[[nodiscard]] std::string LowerExtension(const std::string& path);
+
+}  // namespace tonvale
