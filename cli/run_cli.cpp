@@ -240,11 +240,18 @@ CLI::App* AddRender(CLI::App& app, RenderArgs& args) {
     command->footer(
         "Writes OUT.wav, 16-bit PCM: a wav ring decoded whatever its encoding, a mid ring played through a GM\n"
         "soundfont. srt and x01 rings are refused. Exit codes: 0 written; 2 an error.");
-    command->add_option("RING", args.ring, "the ring file (.wav, .mid)")->required()->type_name("")->check(ExistingFile());
-    command->add_option("-o,--out", args.out, "the WAV file to write")->required()->type_name("OUT.wav")->check(NotEmpty());
+    command->add_option("RING", args.ring, "the ring file (.wav, .mid)")
+        ->required()
+        ->type_name("")
+        ->check(ExistingFile());
+    command->add_option("-o,--out", args.out, "the WAV file to write")
+        ->required()
+        ->type_name("OUT.wav")
+        ->check(NotEmpty());
     AddRate(*command, args.rate, "the rate to write (default: a WAV's own, 22050 for MIDI)");
-    command->add_option("--soundfont", args.soundfont, std::string("the GM soundfont for MIDI (default: ") +
-                                                           kDefaultSoundfont + ")")
+    command
+        ->add_option("--soundfont", args.soundfont,
+                     std::string("the GM soundfont for MIDI (default: ") + kDefaultSoundfont + ")")
         ->type_name("FILE")
         ->check(ExistingFile());
     return command;
@@ -257,7 +264,10 @@ CLI::App* AddFit(CLI::App& app, FitArgs& args) {
         "to what fits (or to S seconds), in the encoding and rate of IMAGE's own wav rings with --like, else in\n"
         "IMA ADPCM at 8000 Hz. A MIDI file becomes a MIDI ring: shrunk losslessly, then cut before a note if it\n"
         "is still too large. Says how many seconds fit before it writes. Exit codes: 0 written; 2 an error.");
-    command->add_option("INPUT", args.input, "the sound or MIDI file")->required()->type_name("")->check(ExistingFile());
+    command->add_option("INPUT", args.input, "the sound or MIDI file")
+        ->required()
+        ->type_name("")
+        ->check(ExistingFile());
     command->add_option("-o,--out", args.out, "the ring file to write (.wav or .mid)")
         ->required()
         ->type_name("RING")
@@ -265,7 +275,8 @@ CLI::App* AddFit(CLI::App& app, FitArgs& args) {
     command->add_option("--seconds", args.seconds, "at most this long")->type_name("S")->check(CLI::PositiveNumber);
     AddRate(*command, args.rate, "the ring's rate (default: --like's, else 8000)");
     command
-        ->add_option("--encoding", args.encoding, "the ring's encoding: " + EncodingNames() + " (default: --like's, else ima-adpcm)")
+        ->add_option("--encoding", args.encoding,
+                     "the ring's encoding: " + EncodingNames() + " (default: --like's, else ima-adpcm)")
         ->type_name("ENC")
         ->check(CLI::Validator(
             [](const std::string& text) {
@@ -306,8 +317,9 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     if (!args.empty() && !args.front().starts_with('-') &&
         std::none_of(commands.begin(), commands.end(),
                      [&](const CLI::App* c) { return c->get_name() == args.front(); }))
-        return UsageError(console.err,
-                          "'" + args.front() + "' is not a command (analyze, extract, pack, apply, check, demo, render, fit)");
+        return UsageError(
+            console.err,
+            "'" + args.front() + "' is not a command (analyze, extract, pack, apply, check, demo, render, fit)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
