@@ -10,7 +10,6 @@ namespace tonvale {
 class SharedLibrary {
 public:
     explicit SharedLibrary(const char* soname);
-    ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 

@@ -5,12 +5,11 @@
 
 namespace tonvale {
 
-SharedLibrary::SharedLibrary(const char* soname) : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+// Never unloaded: the libraries' own threads and exit handlers (GLib's, under FluidSynth) may still run their
+// code while the program ends.
+SharedLibrary::SharedLibrary(const char* soname)
+    : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
     if (!handle_) throw IoError(soname_, std::string("cannot be loaded: ") + dlerror());
-}
-
-SharedLibrary::~SharedLibrary() {
-    dlclose(handle_);
 }
 
 void* SharedLibrary::Address(const char* name) const {

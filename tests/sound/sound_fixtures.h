@@ -46,10 +46,10 @@ inline double StrongestFrequency(const Pcm& pcm, double low = 50, double high = 
         }
         return re * re + im * im;
     };
-    const auto strongest = [&](double from, double to, double step) {
-        double best = from;
+    const auto strongest = [&](double lowest, double highest, double step) {
+        double best = lowest;
         double bestPower = -1;
-        for (double hz = from; hz <= to; hz += step)
+        for (double hz = lowest; hz <= highest; hz += step)
             if (const double p = power(hz); p > bestPower) {
                 bestPower = p;
                 best = hz;
