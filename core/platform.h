@@ -22,7 +22,7 @@ public:
     Utf8Console& operator=(const Utf8Console&) = delete;
 
 private:
-    unsigned previousCodePage_ = 0;
+    [[maybe_unused]] unsigned previousCodePage_ = 0;  // only a Windows console has a code page to give back
 };
 
 // Whether the process's standard error goes to a terminal (a console window on Windows).
