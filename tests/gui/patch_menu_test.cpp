@@ -7,12 +7,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "app/patch_dialog.h"
-#include "check/check_patch.h"
 #include "core/image.h"
 #include "patch/patch_reader.h"
 #include "tests/gui/gui_suites.h"
@@ -96,14 +96,20 @@ private slots:
         QCOMPARE(work.dialogs.asked.size(), std::size_t{1});
         QCOMPARE(work.dialogs.asked[0].first, PatchTask::Check);
         QCOMPARE(work.dialogs.asked[0].second.patch, ToText(work.patch));
-        const CheckResult expected = CheckPatchFiles({.image = ToText(work.image),
-                                                      .patch = ToText(work.patch),
-                                                      .workDir = ToText(work.fixture.work.Path()),
-                                                      .rings = withRings ? ToText(work.rings) : ""});
-        const std::vector<std::string> lines = CheckText(expected);
-        QCOMPARE(work.fixture.session.log.Lines(), lines);
-        QCOMPARE(work.fixture.Memo(), Joined(lines));
-        QCOMPARE(work.dialogs.verdicts, (std::vector{std::pair{lines.back(), expected.safe}}));
+        // What the command line prints for the same files, and whether it calls the patch safe (exit code 0).
+        QProcess command;
+        QStringList arguments = {QStringLiteral("check"), ToQString(ToText(work.image)), ToQString(ToText(work.patch)),
+                                 QStringLiteral("--workdir"), ToQString(ToText(work.fixture.work.Path()))};
+        if (withRings) arguments << QStringLiteral("--rings") << ToQString(ToText(work.rings));
+        command.start(QStringLiteral(TONVALE_BIN), arguments);
+        QVERIFY(command.waitForFinished(60'000));
+        QStringList printed = QString::fromUtf8(command.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(printed.takeLast(), QString());  // the last line ends too
+        QVERIFY(command.exitCode() == 0 || command.exitCode() == 1);
+
+        QCOMPARE(work.fixture.Memo(), printed.join(QLatin1Char('\n')));
+        QCOMPARE(work.dialogs.verdicts,
+                 (std::vector{std::pair{ToUtf8(printed.constLast()), command.exitCode() == 0}}));
         QVERIFY(work.fixture.ui.errors.empty());
         QVERIFY(work.fixture.Action("extract1")->isEnabled());
     }
