@@ -99,6 +99,26 @@ std::string Summary(const CheckSubject& s, const PatchedImage& applied) {
            std::to_string(applied.bytesChanged) + " of them changed";
 }
 
+CheckPoint SharedPoint(const CheckSubject& s) {
+    CheckPoint point;
+    for (const SharedStretch& shared : SharedStretches(s.patch, s.others)) {
+        const std::int64_t count = shared.last - shared.first + 1;
+        point.faults.push_back({Hex6(shared.first) + "-" + Hex6(shared.last) + " (" + Counted(count, "byte") +
+                                    "), written by line " + std::to_string(shared.line) + " of the patch and by line " +
+                                    std::to_string(shared.otherLine) + " of " + s.others[shared.other].name,
+                                {shared.line}});
+    }
+    const std::string others = Counted(std::ssize(s.others), "other patch", "other patches");
+    if (point.faults.empty()) {
+        point.headline = "no byte that the patch writes is written by the " + others + " too";
+    } else {
+        point.headline = "bytes that the patch and one of the " + others +
+                         " both write: " + Counted(std::ssize(point.faults), "stretch", "stretches");
+        point.reason = "bytes that another patch writes too";
+    }
+    return point;
+}
+
 std::string FreeIniSummary(const CheckSubject& s) {
     const FreeIni& ini = s.freeIni.values;
     std::int64_t room = 0;
@@ -106,6 +126,16 @@ std::string FreeIniSummary(const CheckSubject& s) {
     return "Free blocks: " + s.freeIniName + ": the RIT at " + Hex6(ini.RIT) + " with " +
            Counted(ini.NUM, "entry", "entries") + ", " + Counted(std::ssize(s.freeIni.blocks), "free block") + " of " +
            Counted(room, "byte");
+}
+
+// The data lines of a patch file; a line that cannot be read is an error naming the file.
+std::vector<PatchLine> ReadPatchLines(const std::string& path) {
+    const std::string text = ReadPatchFile(ToPath(path));
+    try {
+        return ReadPatch(text);
+    } catch (const PatchError& e) {
+        throw e.In(path);
+    }
 }
 
 }  // namespace
@@ -129,6 +159,7 @@ CheckResult CheckPatch(const CheckSubject& s) {
                                                "bytes written twice with different values"),
                                     FreeSpacePoint(s),
                                 });
+    if (!s.others.empty()) points.push_back(SharedPoint(s));
     const Image patched(std::move(applied.bytes), s.image.Name());
     points.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));
     if (s.rings != nullptr)
@@ -138,13 +169,9 @@ CheckResult CheckPatch(const CheckSubject& s) {
 
 CheckResult CheckPatchFiles(const CheckFiles& files) {
     const Image image = Image::Load(ToPath(files.image));
-    const std::string patchText = ReadPatchFile(ToPath(files.patch));
-    std::vector<PatchLine> patch;
-    try {
-        patch = ReadPatch(patchText);
-    } catch (const PatchError& e) {
-        throw e.In(files.patch);
-    }
+    std::vector<PatchLine> patch = ReadPatchLines(files.patch);
+    std::vector<OtherPatch> others;
+    for (const std::string& other : files.others) others.push_back({other, ReadPatchLines(other)});
 
     Log log;  // packing's report of free.ini, which the check does not show
     const FreeIniRead freeIni = ReadFreeIni(files.workDir, log);
@@ -174,7 +201,8 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
                        .readerWarnings = {},
                        .freeIniName = freeIniName,
                        .freeIni = freeIni,
-                       .rings = set ? &*set : nullptr});
+                       .rings = set ? &*set : nullptr,
+                       .others = std::move(others)});
 }
 
 }  // namespace tonvale

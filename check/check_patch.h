@@ -5,6 +5,7 @@
 
 #include "check/check_result.h"
 #include "check/ring_readback.h"
+#include "check/shared_stretches.h"
 #include "core/image.h"
 #include "packer/free_ini.h"
 #include "patch/patch_reader.h"
@@ -20,6 +21,7 @@ struct CheckSubject {
     std::string freeIniName;
     const FreeIniRead& freeIni;        // as packing reads it: its values and merged blocks
     const PackedSet* rings = nullptr;  // the ring set that was packed, when given
+    std::vector<OtherPatch> others{};  // the user's other patches for the same image: none may share a byte
 };
 
 // Applies the patch to a copy of the image in memory and says whether it is safe to flash: free.ini belongs to
@@ -32,8 +34,9 @@ struct CheckSubject {
 struct CheckFiles {
     std::string image;
     std::string patch;
-    std::string workDir;  // holds the free.ini the patch was packed from
-    std::string rings;    // the folder of the packed ring set; empty: not checked
+    std::string workDir;                   // holds the free.ini the patch was packed from
+    std::string rings;                     // the folder of the packed ring set; empty: not checked
+    std::vector<std::string> others = {};  // the user's other patches for the same image
 };
 
 // Reads the files and checks the patch. Throws IoError naming the file when one cannot be read, the patch holds a

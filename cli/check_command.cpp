@@ -5,10 +5,13 @@
 namespace tonvale {
 
 int RunCheck(const CheckArgs& args, const Console& console) {
+    std::vector<std::string> others;
+    for (const std::string& other : args.others) others.push_back(DialogPath(other));
     const CheckResult result = CheckPatchFiles({.image = DialogPath(args.image),
                                                 .patch = DialogPath(args.patch),
                                                 .workDir = DialogPath(args.workDir.empty() ? "." : args.workDir),
-                                                .rings = args.rings.empty() ? "" : DialogPath(args.rings)});
+                                                .rings = args.rings.empty() ? "" : DialogPath(args.rings),
+                                                .others = std::move(others)});
     for (const std::string& line : CheckText(result)) console.out << line << '\n';
     return result.safe ? 0 : 1;
 }

@@ -65,8 +65,9 @@ struct ApplyArgs {
 struct CheckArgs {
     std::string image;
     std::string patch;
-    std::string workDir;  // empty: the current directory
-    std::string rings;    // the packed ring set's folder; empty: not checked
+    std::string workDir;              // empty: the current directory
+    std::string rings;                // the packed ring set's folder; empty: not checked
+    std::vector<std::string> others;  // --with: the user's other patches for the same image
 };
 
 struct DemoArgs {

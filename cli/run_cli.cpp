@@ -198,11 +198,13 @@ CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
 CLI::App* AddCheck(CLI::App& app, CheckArgs& args) {
     CLI::App* command = app.add_subcommand("check", "Says whether a patch is safe to flash into its image");
     command->footer(
-        "Applies PATCH to a copy of IMAGE in memory (IMAGE is never written) and checks that every write lies\n"
-        "inside the image, that old bytes match it, that every written byte lies inside a free block of\n"
-        "DIR/free.ini or inside the RIT, that the patched copy's RIT holds its entries, each empty or leading to\n"
-        "data that read back as its kind requires, and, with --rings, that every ring file of the packed set\n"
-        "reads back byte for byte. stdout: one line per check, the faults under it, then the verdict.\n"
+        "Applies PATCH to a copy of IMAGE in memory (IMAGE is never written) and checks that DIR/free.ini\n"
+        "belongs to IMAGE, that the patch writes something, that every write lies inside the image, that old\n"
+        "bytes match it, that every written byte lies inside a free block of DIR/free.ini or inside the RIT, that\n"
+        "the patched copy's RIT holds its entries, each empty or leading to data that read back as its kind\n"
+        "requires, with --rings, that every ring file of the packed set reads back byte for byte, and with\n"
+        "--with, that no other patch writes a byte that PATCH writes. stdout: one line per check, the faults\n"
+        "under it, then the verdict.\n"
         "Exit codes: 0 safe to flash; 1 not safe (each reason named); 2 an error.");
     AddImage(*command, args.image);
     command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
@@ -214,6 +216,11 @@ CLI::App* AddCheck(CLI::App& app, CheckArgs& args) {
     command->add_option("--rings", args.rings, "the folder of the ring set that was packed")
         ->type_name("FOLDER")
         ->check(ExistingDir());
+    command
+        ->add_option("--with", args.others,
+                     "another patch flashed into the same image; no byte may be written by both (repeatable)")
+        ->type_name("OTHER.vkp")
+        ->allow_extra_args(false);
     return command;
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/check/patch_line.h"
+
 namespace tonvale {
 namespace {
 
-PatchLine Line(int line, std::int64_t address, std::size_t count) {
-    return {.line = line, .address = address, .oldBytes = {}, .newBytes = std::vector<std::uint8_t>(count, 0xAB)};
-}
+using testing::Line;
 
 struct Stretch {
     std::int64_t first;

@@ -218,5 +218,32 @@ TEST(Check, AnotherImagesFreeIniIsNamedAndPackRefusesIt) {
     EXPECT_EQ(ReadFileBytes(dir / "ring_package.vkp"), patch);
 }
 
+// The user's other patches: one that shares two bytes with the packer's RIT line names that line and its own; one
+// elsewhere keeps the patch safe.
+TEST(Check, AnotherPatchOverTheSameBytesIsNamedAndADisjointOneKeepsThePatchSafe) {
+    const TempDir dir;
+    ffgen::WriteImageFile(dir / "ff.bin", GeneratedImage(8'000'000));
+    const std::string ringFile = AnalyseAndExtract(dir);
+    ASSERT_EQ(RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path()).exitCode, 0);
+    WriteFileBytes(dir / "apart.vkp", "; a patch of its own\r\n000100: 0102\r\n");
+    WriteFileBytes(dir / "over.vkp", "; a patch of its own\r\n000100: 0102\r\n200006: 0102\r\n");
+
+    const TonvaleRun apart = RunTonvale({"check", "ff.bin", "ring_package.vkp", "--with", "apart.vkp"}, dir.Path());
+    EXPECT_EQ(apart.exitCode, 0) << apart.out << apart.err;
+    EXPECT_NE(apart.out.find("\nok: no byte that the patch writes is written by the 1 other patch too\n"),
+              std::string::npos)
+        << apart.out;
+
+    const TonvaleRun over =
+        RunTonvale({"check", "ff.bin", "ring_package.vkp", "--with", "apart.vkp", "--with", "over.vkp"}, dir.Path());
+    EXPECT_EQ(over.exitCode, 1) << over.out << over.err;
+    EXPECT_NE(over.out.find("\nNOT OK: bytes that the patch and one of the 2 other patches both write: 1 stretch\n"
+                            "    200006-200007 (2 bytes), written by line 13 of the patch and by line 3 of " +
+                            (dir / "over.vkp").string() + "\n"),
+              std::string::npos)
+        << over.out;
+    EXPECT_EQ(LastLine(over.out), "Verdict: NOT safe to flash: bytes that another patch writes too");
+}
+
 }  // namespace
 }  // namespace tonvale::testing
