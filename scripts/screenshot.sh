@@ -24,21 +24,15 @@ mkdir "$work/run"
 export XDG_RUNTIME_DIR="$work"
 export GUI="$build/app/tonvale-gui" IMAGE="$work/C65_full_flash.bin" SHOT="$work/shot.png"
 
-# Runs on the virtual screen: start the window in its own work folder, choose the image in the open dialog of
-# "analize", wait until the window stops changing, move the pointer onto the meter and take the window.
+# Runs on the virtual screen: start the window in its own work folder with the image to analyse, wait until the
+# window stops changing, move the pointer onto the meter and take the window.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     cd "$(dirname "$SHOT")/run"
-    "$GUI" 2>/dev/null &
+    "$GUI" "$IMAGE" 2>/dev/null &
     gui=$!
     trap "kill $gui 2>/dev/null || true" EXIT
     window=$(xdotool search --sync --onlyvisible --name "^Tonvale v")
-    xdotool mousemove --window "$window" 90 9 click 1
-    xdotool search --sync --onlyvisible --name "^Select FF for analize$" >/dev/null
-    sleep 0.5
-    xdotool type --delay 5 "$IMAGE"
-    xdotool key Return
-    while xdotool search --onlyvisible --name "^Select FF for analize$" >/dev/null 2>&1; do sleep 0.2; done
     previous=
     for _ in $(seq 60); do
         sleep 0.5
