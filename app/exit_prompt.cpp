@@ -64,6 +64,7 @@ void ExitPrompt::Offer(const QString& patchPath, QPoint at) {
     PlaceByFrame(*this, at, kOuterSize);
     show();
     raise();
+    activateWindow();  // so that its keys reach it: Escape for "no", Enter for the focused button
 }
 
 void ExitPrompt::keyPressEvent(QKeyEvent* event) {
