@@ -54,8 +54,11 @@ void WriteCopy(const PatchFiles& files, const PatchedImage& patched, Log& log, b
 
 // The check's lines, as the command line prints them, become the log.
 CheckResult Check(Session& session, const PatchFiles& files) {
-    const CheckResult result = CheckPatchFiles(
-        {.image = files.image, .patch = files.patch, .workDir = session.WorkDir, .rings = files.rings});
+    const CheckResult result = CheckPatchFiles({.image = files.image,
+                                                .patch = files.patch,
+                                                .workDir = session.WorkDir,
+                                                .rings = files.rings,
+                                                .others = files.others});
     session.log.Replace("");
     for (const std::string& line : CheckText(result)) session.log.Add(line);
     return result;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/command.h"
 
@@ -15,11 +16,13 @@ enum class PatchTask {
 };
 
 // The files of a patch task. Which fields a task reads: all take image and patch; Check also rings (empty: no
-// ring set is read back); the rest output.
+// ring set is read back) and others (other patches for the same image, which must write none of its bytes);
+// the rest output.
 struct PatchFiles {
     std::string image;
     std::string patch;
     std::string rings;
+    std::vector<std::string> others = {};
     std::string output;
 };
 

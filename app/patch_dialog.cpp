@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/qt_ui.h"
 #include "core/file_io.h"
@@ -61,6 +63,7 @@ PatchFilesDialog::PatchFilesDialog(PatchTask task, const PatchFiles& proposed, c
         form->addRow(QStringLiteral("free.ini:"), freeIni);
         rings_ = AddFileRow("rings", QStringLiteral("&ring folder:"), proposed.rings);
         rings_->setPlaceholderText(QStringLiteral("none: the ring files are not read back"));
+        AddOthersRow(proposed.others);
     } else {
         output_ = AddFileRow("output", QStringLiteral("&write to:"), proposed.output);
     }
@@ -99,6 +102,34 @@ QLineEdit* PatchFilesDialog::AddFileRow(const char* name, const QString& label, 
             BrowseOutput(field);
     });
     return field;
+}
+
+void PatchFilesDialog::AddOthersRow(const std::vector<std::string>& others) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    others_ = new QListWidget(row);
+    others_->setObjectName(QStringLiteral("others"));
+    others_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    others_->setFixedHeight(others_->fontMetrics().height() * 4);
+    for (const std::string& other : others) others_->addItem(ToQString(other));
+    auto* buttons = new QVBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("a&dd..."), row);
+    auto* remove = new QPushButton(QStringLiteral("r&emove"), row);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    layout->addWidget(others_);
+    layout->addLayout(buttons);
+    static_cast<QFormLayout*>(this->layout())->addRow(QStringLiteral("&other patches:"), row);
+
+    connect(add, &QPushButton::clicked, this, [this] {
+        const auto dialog = MakePatchOpenDialog(this, QStringLiteral("Select other patches for the image"), {});
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        if (dialog->exec() != QDialog::Accepted) return;
+        for (const QString& file : dialog->selectedFiles()) others_->addItem(Native(file));
+    });
+    connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(others_->selectedItems()); });
 }
 
 QLineEdit* PatchFilesDialog::Field(const char* name) const {
@@ -148,6 +179,8 @@ PatchFiles PatchFilesDialog::Files() const {
     files.image = ToUtf8(image_->text());
     files.patch = ToUtf8(patch_->text());
     if (rings_) files.rings = ToUtf8(rings_->text());
+    if (others_)
+        for (int i = 0; i < others_->count(); ++i) files.others.push_back(ToUtf8(others_->item(i)->text()));
     if (output_) files.output = ToUtf8(output_->text());
     return files;
 }

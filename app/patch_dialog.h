@@ -10,6 +10,7 @@
 class QDialogButtonBox;
 class QFileDialog;
 class QLineEdit;
+class QListWidget;
 
 namespace tonvale {
 
@@ -23,11 +24,14 @@ public:
 
     [[nodiscard]] PatchFiles Files() const;
     [[nodiscard]] QLineEdit* Field(const char* name) const;
+    // The list of other patches of a check; nullptr for the other tasks.
+    [[nodiscard]] QListWidget* Others() const { return others_; }
 
     void accept() override;
 
 private:
     QLineEdit* AddFileRow(const char* name, const QString& label, const std::string& text);
+    void AddOthersRow(const std::vector<std::string>& others);
     void BrowseOpen(QLineEdit* field, const std::unique_ptr<QFileDialog>& dialog);
     void BrowseFolder(QLineEdit* field);
     void BrowseOutput(QLineEdit* field);
@@ -38,6 +42,7 @@ private:
     QLineEdit* image_ = nullptr;
     QLineEdit* patch_ = nullptr;
     QLineEdit* rings_ = nullptr;
+    QListWidget* others_ = nullptr;
     QLineEdit* output_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };

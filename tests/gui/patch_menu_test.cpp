@@ -1,4 +1,5 @@
 // The patch menu: checking, applying and undoing a patch from the window, and the form that names the files.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -6,6 +7,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -82,15 +84,21 @@ class PatchMenuTest final : public QObject {
 private slots:
     void checkLogsTheCheckAndShowsItsVerdict_data() {
         QTest::addColumn<bool>("withRings");
-        QTest::newRow("without the rings") << false;
-        QTest::newRow("with the ring folder") << true;
+        QTest::addColumn<bool>("withOther");
+        QTest::newRow("the patch alone") << false << false;
+        QTest::newRow("with the ring folder") << true << false;
+        QTest::newRow("with another patch over the same bytes") << false << true;
     }
     void checkLogsTheCheckAndShowsItsVerdict() {
         QFETCH(bool, withRings);
+        QFETCH(bool, withOther);
         PatchWork work;
+        const auto other = work.fixture.work / "other.vkp";
+        std::filesystem::copy_file(work.patch, other);
         work.Run("checkpatch1", [&](PatchFiles& files) {
             files.image = ToText(work.image);
             if (withRings) files.rings = ToText(work.rings);
+            if (withOther) files.others = {ToText(other)};
         });
 
         QCOMPARE(work.dialogs.asked.size(), std::size_t{1});
@@ -101,6 +109,7 @@ private slots:
         QStringList arguments = {QStringLiteral("check"), ToQString(ToText(work.image)), ToQString(ToText(work.patch)),
                                  QStringLiteral("--workdir"), ToQString(ToText(work.fixture.work.Path()))};
         if (withRings) arguments << QStringLiteral("--rings") << ToQString(ToText(work.rings));
+        if (withOther) arguments << QStringLiteral("--with") << ToQString(ToText(other));
         command.start(QStringLiteral(TONVALE_BIN), arguments);
         QVERIFY(command.waitForFinished(60'000));
         QStringList printed = QString::fromUtf8(command.readAllStandardOutput()).split(QLatin1Char('\n'));
@@ -108,6 +117,7 @@ private slots:
         QVERIFY(command.exitCode() == 0 || command.exitCode() == 1);
 
         QCOMPARE(work.fixture.Memo(), printed.join(QLatin1Char('\n')));
+        if (withOther) QCOMPARE(command.exitCode(), 1);  // the two patches write the same bytes
         QCOMPARE(work.dialogs.verdicts,
                  (std::vector{std::pair{ToUtf8(printed.constLast()), command.exitCode() == 0}}));
         QVERIFY(work.fixture.ui.errors.empty());
@@ -190,6 +200,25 @@ private slots:
         QCOMPARE(dialogs.asked[0].second.output, std::string());
         QCOMPARE(dialogs.asked[1].second.output, JoinPath(work, "ff_patched.bin"));
         QCOMPARE(dialogs.asked[2].second.output, JoinPath(work, "ff_undone.bin"));
+    }
+
+    void theCheckFormListsOtherPatchesAndRemovesTheChosen() {
+        PatchFiles proposed;
+        proposed.image = "ff.bin";
+        proposed.patch = "p.vkp";
+        proposed.others = {"a.vkp", "b.vkp", "c.vkp"};
+        PatchFilesDialog form(PatchTask::Check, proposed, QStringLiteral("free.ini"), nullptr);
+        QCOMPARE(form.Files().others, proposed.others);
+        QListWidget* others = form.Others();
+        others->item(0)->setSelected(true);
+        others->item(2)->setSelected(true);
+        const QList<QPushButton*> buttons = form.findChildren<QPushButton*>();
+        const auto remove = std::find_if(buttons.begin(), buttons.end(),
+                                         [](const QPushButton* b) { return b->text() == QStringLiteral("r&emove"); });
+        QVERIFY(remove != buttons.end());
+        (*remove)->click();
+        QCOMPARE(form.Files().others, std::vector<std::string>{"b.vkp"});
+        QVERIFY(PatchFilesDialog(PatchTask::Apply, proposed, QString(), nullptr).Others() == nullptr);
     }
 
     void theFormNeedsItsFilesAndRefusesTheImageAsOutput() {
