@@ -14,6 +14,7 @@
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "packer/image_fit.h"
+#include "patch/patch_apply.h"
 
 namespace tonvale {
 namespace {
@@ -88,10 +89,6 @@ CheckPoint FreeSpacePoint(const CheckSubject& s) {
     return point;
 }
 
-bool WritesNothing(const std::vector<PatchLine>& patch) {
-    return std::ranges::all_of(patch, [](const PatchLine& l) { return l.newBytes.empty(); });
-}
-
 std::string Summary(const CheckSubject& s, const PatchedImage& applied) {
     const auto withOld = std::ranges::count_if(s.patch, [](const PatchLine& l) { return !l.oldBytes.empty(); });
     return "Patch: " + s.patchName + ": " + Counted(std::ssize(s.patch), "data line") + " (" + std::to_string(withOld) +
@@ -129,10 +126,9 @@ std::string FreeIniSummary(const CheckSubject& s) {
 }
 
 // The data lines of a patch file; a line that cannot be read is an error naming the file.
-std::vector<PatchLine> ReadPatchLines(const std::string& path) {
-    const std::string text = ReadPatchFile(ToPath(path));
+Patch ReadPatchLines(const std::string& path) {
     try {
-        return ReadPatch(text);
+        return ReadPatchFile(ToPath(path));
     } catch (const PatchError& e) {
         throw e.In(path);
     }
@@ -147,7 +143,7 @@ CheckResult CheckPatch(const CheckSubject& s) {
     std::vector<CheckPoint> points = {BelongsPoint(s)};
     // A patch that writes nothing is shown only when it does so: the patcher would flash nothing, and a patch
     // whose lines a patcher splits otherwise than this reader may write what no point here looked at.
-    if (WritesNothing(s.patch))
+    if (s.patch.WritesNothing())
         points.push_back({"the patch writes nothing: it holds no data line", {}, "the patch writes nothing"});
     points.insert(points.end(), {
                                     LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
@@ -169,9 +165,12 @@ CheckResult CheckPatch(const CheckSubject& s) {
 
 CheckResult CheckPatchFiles(const CheckFiles& files) {
     const Image image = Image::Load(ToPath(files.image));
-    std::vector<PatchLine> patch = ReadPatchLines(files.patch);
+    Patch patch = ReadPatchLines(files.patch);
     std::vector<OtherPatch> others;
     for (const std::string& other : files.others) others.push_back({other, ReadPatchLines(other)});
+
+    std::vector<std::string> readerWarnings;
+    for (const PatchWarning& w : patch.Warnings()) readerWarnings.push_back("line " + std::to_string(w.line) + ": " + w.why);
 
     Log log;  // packing's report of free.ini, which the check does not show
     const FreeIniRead freeIni = ReadFreeIni(files.workDir, log);
@@ -198,7 +197,7 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
     return CheckPatch({.image = image,
                        .patchName = files.patch,
                        .patch = std::move(patch),
-                       .readerWarnings = {},
+                       .readerWarnings = std::move(readerWarnings),
                        .freeIniName = freeIniName,
                        .freeIni = freeIni,
                        .rings = set ? &*set : nullptr,

@@ -16,7 +16,7 @@ namespace tonvale {
 struct CheckSubject {
     const Image& image;  // the image as it is now; never changed
     std::string patchName;
-    std::vector<PatchLine> patch;
+    Patch patch;
     std::vector<std::string> readerWarnings;  // what reading the patch text warned of; none makes it unsafe
     std::string freeIniName;
     const FreeIniRead& freeIni;        // as packing reads it: its values and merged blocks

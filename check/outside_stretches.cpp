@@ -21,7 +21,7 @@ std::vector<ByteStretch> Joined(std::vector<ByteStretch> stretches) {
 
 }  // namespace
 
-std::vector<OutsideStretch> OutsideStretches(const std::vector<PatchLine>& lines, std::vector<ByteStretch> allowed) {
+std::vector<OutsideStretch> OutsideStretches(std::span<const PatchLine> lines, std::vector<ByteStretch> allowed) {
     allowed = Joined(std::move(allowed));
     // The parts of each line that no allowed stretch covers.
     std::vector<OutsideStretch> pieces;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "patch/patch_reader.h"
@@ -21,7 +22,7 @@ struct OutsideStretch {
 
 // The stretches of bytes that the data lines write outside every allowed stretch, in address order; bytes that
 // touch or overlap make one stretch.
-[[nodiscard]] std::vector<OutsideStretch> OutsideStretches(const std::vector<PatchLine>& lines,
+[[nodiscard]] std::vector<OutsideStretch> OutsideStretches(std::span<const PatchLine> lines,
                                                            std::vector<ByteStretch> allowed);
 
 }  // namespace tonvale

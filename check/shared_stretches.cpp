@@ -16,7 +16,7 @@ struct Written {
     int line = 0;
 };
 
-void AddLines(std::vector<Written>& into, const std::vector<PatchLine>& lines, int side, std::size_t patch) {
+void AddLines(std::vector<Written>& into, std::span<const PatchLine> lines, int side, std::size_t patch) {
     for (const PatchLine& l : lines)
         if (!l.newBytes.empty())
             into.push_back({l.address, l.address + std::ssize(l.newBytes) - 1, side, patch, l.line});
@@ -24,7 +24,7 @@ void AddLines(std::vector<Written>& into, const std::vector<PatchLine>& lines, i
 
 }  // namespace
 
-std::vector<SharedStretch> SharedStretches(const std::vector<PatchLine>& patch, const std::vector<OtherPatch>& others) {
+std::vector<SharedStretch> SharedStretches(std::span<const PatchLine> patch, const std::vector<OtherPatch>& others) {
     std::vector<Written> written;
     AddLines(written, patch, 0, 0);
     for (std::size_t i = 0; i < others.size(); ++i) AddLines(written, others[i].lines, 1, i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace tonvale {
 // Another patch that the user flashes too: its name and its data lines.
 struct OtherPatch {
     std::string name;
-    std::vector<PatchLine> lines;
+    Patch lines;
 };
 
 // A stretch of bytes, first to last inclusive, that a line of the patch and a line of another patch both write.
@@ -26,7 +27,7 @@ struct SharedStretch {
 // Every stretch that a line of the patch and a line of one of the others both write, one per pair of lines, in
 // address order (then by the patch's line, the other patch and its line). Takes time n log n in the number of
 // lines, besides one step per stretch found.
-[[nodiscard]] std::vector<SharedStretch> SharedStretches(const std::vector<PatchLine>& patch,
+[[nodiscard]] std::vector<SharedStretch> SharedStretches(std::span<const PatchLine> patch,
                                                          const std::vector<OtherPatch>& others);
 
 }  // namespace tonvale

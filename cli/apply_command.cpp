@@ -7,7 +7,7 @@
 #include "core/file_io.h"
 #include "core/image.h"
 #include "core/paths.h"
-#include "patch/patch_reader.h"
+#include "patch/patch_apply.h"
 
 namespace tonvale {
 
@@ -21,12 +21,16 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     RefuseOutputsOverInputs({outPath}, {patchPath});
 
     const Image image = Image::Load(ToPath(imagePath));
-    const std::string text = ReadPatchFile(ToPath(patchPath));
     PatchedImage patched;
     try {
-        patched = args.undo ? UndoPatch(image.Bytes(), text) : ApplyPatch(image.Bytes(), text);
+        patched = args.undo ? UndoPatchFile(image.Bytes(), ToPath(patchPath)) : ApplyPatchFile(image.Bytes(), ToPath(patchPath));
     } catch (const PatchError& e) {
         throw e.In(patchPath);
+    }
+    if (patched.bytesWritten == 0) {
+        console.err << "tonvale: " << patchPath << ": writes nothing (no data line with bytes); " << outPath
+                    << " was not written\n";
+        return 1;
     }
     WriteWholeFile(ToPath(outPath), patched.bytes);
     if (args.undo)

@@ -62,6 +62,12 @@ struct ApplyArgs {
     bool undo = false;  // write the old bytes back where the new bytes are
 };
 
+struct OldBytesArgs {
+    std::string image;
+    std::string patch;
+    std::string out;
+};
+
 struct CheckArgs {
     std::string image;
     std::string patch;
@@ -96,6 +102,7 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console);
 int RunExtract(const ExtractArgs& args, const Console& console);
 int RunPack(const PackArgs& args, const Console& console);
 int RunApply(const ApplyArgs& args, const Console& console);
+int RunAddOldBytes(const OldBytesArgs& args, const Console& console);
 int RunCheck(const CheckArgs& args, const Console& console);
 int RunDemo(const DemoArgs& args, const Console& console);
 int RunRender(const RenderArgs& args, const Console& console);

@@ -30,6 +30,7 @@ struct Arguments {
     ExtractArgs extract;
     PackArgs pack;
     ApplyArgs apply;
+    OldBytesArgs oldBytes;
     CheckArgs check;
     DemoArgs demo;
     RenderArgs render;
@@ -183,15 +184,31 @@ CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
     CLI::App* command = app.add_subcommand("apply", "Writes a copy of an image with a patch applied");
     command->footer(
         "Writes OUT, a copy of IMAGE with the new bytes of PATCH applied; IMAGE is never changed. PATCH holds\n"
-        "data lines \"AAAAAA: NEWHEX\" or \"AAAAAA: OLDHEX NEWHEX\" (old bytes must match the image), comments\n"
-        "after \";\" or \"//\" and \"#pragma\" lines. A line outside the image, odd hex digits, old bytes that\n"
-        "differ, or two lines that write one byte with different values are errors naming the line; nothing is\n"
-        "written then. With --undo every data line must carry old bytes and IMAGE must hold its new bytes; OUT\n"
-        "gets the old bytes back. Exit codes: 0 written; 2 an error.");
+        "data lines \"AAAAAA: NEWHEX\" or \"AAAAAA: OLDHEX NEWHEX\" (old bytes must match the image) in the\n"
+        "outside patchers' whole format: \"+OFFSET\"/\"-OFFSET\" lines, \"#pragma\" lines, comments after \";\",\n"
+        "\"//\" or \"#\" and between \"/*\" and \"*/\", CR LF, LF or CR line ends. A line outside the image, a line\n"
+        "the format does not allow, old bytes that differ, or two lines that write one byte with different values\n"
+        "are errors naming the line; nothing is written then. With --undo every data line must carry old bytes\n"
+        "and IMAGE must hold its new bytes; OUT gets the old bytes back.\n"
+        "Exit codes: 0 written; 1 the patch writes nothing, so nothing was written; 2 an error.");
     command->add_option("IMAGE", args.image, "the FullFlash image")->required()->type_name("");
     command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
     command->add_option("-o,--out", args.out, "the patched copy to write")->required()->type_name("OUT");
     command->add_flag("--undo", args.undo, "take the patch back out: write its old bytes where its new bytes are");
+    return command;
+}
+
+CLI::App* AddOldBytes(CLI::App& app, OldBytesArgs& args) {
+    CLI::App* command =
+        app.add_subcommand("add-old-bytes", "Writes a copy of a patch whose data lines carry an image's bytes as old bytes");
+    command->footer(
+        "Writes OUT, a copy of PATCH in which every data line without old bytes carries IMAGE's current bytes at\n"
+        "its addresses as old bytes (\"AAAAAA: NEWHEX\" becomes \"AAAAAA: OLDHEX NEWHEX\"), so that the patch can be\n"
+        "checked against IMAGE and undone; all else stays as it was. A patch packed without --image becomes the\n"
+        "one pack --image writes. IMAGE and PATCH are never changed. Exit codes: 0 written; 2 an error.");
+    command->add_option("IMAGE", args.image, "the FullFlash image the patch is for")->required()->type_name("");
+    command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
+    command->add_option("-o,--out", args.out, "the patch with old bytes to write")->required()->type_name("OUT");
     return command;
 }
 
@@ -314,6 +331,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     CLI::App* const extract = AddExtract(app, parsed.extract);
     CLI::App* const pack = AddPack(app, parsed.pack);
     CLI::App* const apply = AddApply(app, parsed.apply);
+    CLI::App* const oldBytes = AddOldBytes(app, parsed.oldBytes);
     CLI::App* const check = AddCheck(app, parsed.check);
     AddDemo(app, parsed.demo);
     CLI::App* const render = AddRender(app, parsed.render);
@@ -326,7 +344,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
                      [&](const CLI::App* c) { return c->get_name() == args.front(); }))
         return UsageError(
             console.err,
-            "'" + args.front() + "' is not a command (analyze, extract, pack, apply, check, demo, render, fit)");
+            "'" + args.front() + "' is not a command (analyze, extract, pack, apply, add-old-bytes, check, demo, render, fit)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
@@ -345,6 +363,7 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     if (extract->parsed()) return RunExtract(parsed.extract, console);
     if (pack->parsed()) return RunPack(parsed.pack, console);
     if (apply->parsed()) return RunApply(parsed.apply, console);
+    if (oldBytes->parsed()) return RunAddOldBytes(parsed.oldBytes, console);
     if (check->parsed()) return RunCheck(parsed.check, console);
     if (render->parsed()) return RunRender(parsed.render, console);
     if (fit->parsed()) return RunFit(parsed.fit, console);

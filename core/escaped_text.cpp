@@ -34,4 +34,10 @@ std::string EscapeUnprintable(std::string_view text) {
     return Escape(text, true);
 }
 
+std::string QuotedExcerpt(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown) return "'" + Escape(text, true) + "'";
+    return "'" + Escape(text.substr(0, kShown), true) + "...' (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace tonvale

@@ -12,4 +12,8 @@ namespace tonvale {
 // The same, and every byte above 0x7F as "\xHH" too: for quoting text that may be binary.
 [[nodiscard]] std::string EscapeUnprintable(std::string_view text);
 
+// A piece of input quoted for a message: in quotes and escaped as EscapeUnprintable; a piece longer than 60 bytes
+// shows its first 60, then "..." and its length: "'DEADBEEF...' (1000 bytes)".
+[[nodiscard]] std::string QuotedExcerpt(std::string_view text);
+
 }  // namespace tonvale

@@ -50,7 +50,7 @@ std::int64_t End(const PatchLine& line) {
 // Two rings placed on the same bytes show as two lines of the patch that write one byte with different values.
 // In address order, a line's bytes that earlier lines wrote all lie in the earlier line that reaches furthest.
 void ExpectNoByteWrittenTwice(const fs::path& patch) {
-    const std::vector<PatchLine> lines = ReadPatch(ReadFileText(patch, std::int64_t{1} << 30));
+    const Patch lines = ReadPatchFile(patch);
     // The lines are sorted by reference: moving thousands of lines with their bytes would cost more than the run.
     std::vector<const PatchLine*> byAddress;
     byAddress.reserve(lines.size());

@@ -2,7 +2,7 @@
 
 #include "fuzz/drivers.h"
 #include "fuzz/outcomes.h"
-#include "patch/patch_reader.h"
+#include "patch/patch_apply.h"
 
 namespace tonvale::fuzz {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,7 +12,24 @@
 
 namespace tonvale {
 
-// A patch line that cannot be applied. The message begins with "line N: ", or with the patch file's name and
+// The patch format as outside patchers read it. A patch is text in the Windows Cyrillic code page; CR LF, LF and
+// a lone CR each end a line, and a UTF-8 byte-order mark in front is skipped. Its statements:
+//   AAAAAA: NEW            a data line: the new bytes written from address AAAAAA (hex, "0x" allowed, at most
+//   AAAAAA: OLD NEW        FFFFFFFF); with old bytes, the bytes the image must hold there first (at least as
+//                          many as there are new bytes). Bytes are hex digits in pairs, "0x..." numbers (little
+//                          endian, up to 4 bytes), "0n..." binary, "0i..." decimal, "..." and '...' strings,
+//                          joined by commas; "\" at a line's end continues the bytes on the next line.
+//   +OFFSET, -OFFSET       adds OFFSET (hex) to the address of every later data line, until the next one.
+//   #pragma enable NAME    or disable: old_equal_ff (a data line without old bytes expects FF bytes), undo (the
+//                          lines under "disable undo" are never undone), and three that only decide warnings.
+//   ; // #  comments to the line's end, /* */ comments over any lines.
+// A "*/" without its "/*" and an unclosed "/*" are warned about; so is an offset or a pragma not set back by the
+// end of the patch, and a pragma that sets what is already set.
+
+// The largest patch file read: as large as the largest image.
+inline constexpr std::int64_t kMaxPatchFileSize = std::int64_t{1} << 30;
+
+// A patch that cannot be read or applied. The message begins with "line N: ", or with the patch file's name and
 // then "line N: " once the file is named.
 class PatchError : public UserError {
 public:
@@ -24,54 +42,67 @@ private:
     PatchError(const std::string& message, int lineNumber) : UserError(message), line(lineNumber) {}
 };
 
-// One data line of a patch: "AAAAAA: NEWHEX", or "AAAAAA: OLDHEX NEWHEX" where the image must hold OLDHEX.
+// One data line, its bytes viewing memory of the Patch (or of the reader, for a line handed to a visitor).
 struct PatchLine {
-    int line = 0;  // counted from 1
-    std::int64_t address = 0;
-    std::vector<std::uint8_t> oldBytes;  // empty when the line carries only new bytes
-    std::vector<std::uint8_t> newBytes;
+    int line = 0;                            // where the address stands, counted from 1
+    std::int64_t address = 0;                // with the offset in force; may lie outside any image
+    std::span<const std::uint8_t> oldBytes;  // empty when the line expects nothing; may be longer than newBytes
+    std::span<const std::uint8_t> newBytes;
+    bool oldFromPragma = false;  // the old bytes are FF bytes that "#pragma enable old_equal_ff" implied
+    bool undoable = true;        // false under "#pragma disable undo"
+    std::int64_t newBytesAt = 0; // where the text of the new bytes begins, counted in bytes of the patch text
 };
 
-// The whole text of a patch file, read to its end (at most 1 GiB); IoError naming the file when it cannot be read.
-[[nodiscard]] std::string ReadPatchFile(const std::filesystem::path& path);
-
-// The data lines of a patch text. Lines end with LF or CR LF; text after ";" or "//" is a comment; blank lines
-// and "#pragma" lines are skipped. Throws PatchError for the first other line that is not a data line, or has
-// an odd number of hex digits, or old and new bytes of different lengths.
-[[nodiscard]] std::vector<PatchLine> ReadPatch(std::string_view patch);
-
-// A line that cannot be applied to the image, and why.
-struct LineFault {
+// Something the patch leaves as outside patchers warn about, though it can be applied.
+struct PatchWarning {
     enum class Kind {
-        Outside,        // reaches outside the image
-        OldBytes,       // expects old bytes that the image does not hold
-        Contradiction,  // writes a byte that an earlier line wrote with another value
+        OffsetLeftSet,      // the patch ends with an offset other than 0 in force
+        PragmaLeftSet,      // the patch ends with a pragma other than its default
+        PragmaWithoutEffect,
+        UnclosedComment,    // a "/*" that no "*/" closes: the rest of the patch is comment
+        StrayCommentEnd,    // a "*/" outside any comment
     };
+    Kind kind = Kind::OffsetLeftSet;
     int line = 0;
-    Kind kind = Kind::Outside;
-    std::string why;
+    std::string why;  // without the line
 };
 
-struct PatchedImage {
-    std::vector<std::uint8_t> bytes;  // the image with the patch's new bytes
-    int dataLines = 0;
-    std::int64_t bytesWritten = 0;  // bytes the data lines write, a byte written twice counted once
-    std::int64_t bytesChanged = 0;  // of those, the ones whose new value differs from the image's
-    std::vector<LineFault> faults;  // in line order; empty when every line applies
+// A patch read whole: its data lines in order, their bytes in one block, and its warnings. Moving keeps the
+// lines' views valid; a copy would not, so there is none.
+class Patch {
+public:
+    Patch() = default;
+    Patch(Patch&&) = default;
+    Patch& operator=(Patch&&) = default;
+    Patch(const Patch&) = delete;
+    Patch& operator=(const Patch&) = delete;
+
+    [[nodiscard]] std::span<const PatchLine> Lines() const { return lines_; }
+    [[nodiscard]] auto begin() const { return lines_.begin(); }
+    [[nodiscard]] auto end() const { return lines_.end(); }
+    [[nodiscard]] std::size_t size() const { return lines_.size(); }
+    [[nodiscard]] const std::vector<PatchWarning>& Warnings() const { return warnings_; }
+    // No data line writes a byte: empty, only comments, or only lines without new bytes.
+    [[nodiscard]] bool WritesNothing() const;
+
+private:
+    friend class PatchCollector;
+    std::vector<PatchLine> lines_;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<PatchWarning> warnings_;
 };
 
-// Applies data lines to a copy of an image as far as they can be: a line that reaches outside the image is left
-// out; every other line is written, a byte that an earlier line wrote keeping the earlier value. Lists as faults
-// each line that reaches outside, expects old bytes the image does not hold, or writes a byte that an earlier
-// line wrote with another value.
-[[nodiscard]] PatchedImage ApplyPatchLines(std::span<const std::uint8_t> image, const std::vector<PatchLine>& lines);
+// Reads a patch text. Throws PatchError for the first statement that the format does not allow.
+[[nodiscard]] Patch ReadPatch(std::string_view text);
 
-// Applies a patch text to a copy of an image. Throws PatchError for the first line that cannot be read or applied.
-[[nodiscard]] PatchedImage ApplyPatch(std::span<const std::uint8_t> image, std::string_view patch);
+// Reads a patch file (at most 1 GiB) in pieces, never whole in memory. Throws IoError naming the file when it
+// cannot be read, PatchError as ReadPatch.
+[[nodiscard]] Patch ReadPatchFile(const std::filesystem::path& path);
 
-// Takes a patch back out of an image that it was applied to: every data line must carry old bytes, and the image
-// must hold its new bytes; the old bytes are written back. Throws PatchError for the first line that cannot be
-// read or undone.
-[[nodiscard]] PatchedImage UndoPatch(std::span<const std::uint8_t> image, std::string_view patch);
+// Hands each data line of a patch to a visitor as it is read, its bytes valid only during the call; returns the
+// warnings. Throws as ReadPatch and ReadPatchFile, and whatever the visitor throws.
+using PatchLineVisitor = std::function<void(const PatchLine&)>;
+std::vector<PatchWarning> VisitPatch(std::string_view text, const PatchLineVisitor& visit);
+std::vector<PatchWarning> VisitPatchFile(const std::filesystem::path& path, const PatchLineVisitor& visit);
 
 }  // namespace tonvale

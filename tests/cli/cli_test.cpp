@@ -44,6 +44,7 @@ TEST(Cli, EachCommandHasItsHelp) {
         {"extract", {"IMAGE", "--to", "--ring", "--no-mask", "--rit-min", "--table"}},
         {"pack", {"RINGFILE", "--workdir", "--fill-free", "--log-dup", "--table", "--image"}},
         {"apply", {"IMAGE", "PATCH", "-o", "--undo"}},
+        {"add-old-bytes", {"IMAGE", "PATCH", "-o"}},
         {"check", {"IMAGE", "PATCH", "--workdir", "--rings"}},
         {"demo", {"DIR", "--verbose"}},
     };
@@ -61,7 +62,8 @@ TEST(Cli, BadUsageExitsWith2AndSaysWhy) {
     } cases[] = {
         {{}, "tonvale: usage: A subcommand is required\n"},
         {{"frobnicate"},
-         "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, check, demo, render, fit)\n"},
+         "tonvale: usage: 'frobnicate' is not a command (analyze, extract, pack, apply, add-old-bytes, check, demo, "
+         "render, fit)\n"},
         {{"analyze"}, "tonvale: usage: IMAGE is required\n"},
         {{"analyze", "x.bin", "--colour"}, "tonvale: usage: The following argument was not expected: --colour\n"},
         {{"extract", "x.bin"}, "tonvale: usage: --to is required\n"},

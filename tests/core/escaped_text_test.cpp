@@ -27,5 +27,13 @@ TEST(EscapedTextTest, ControlBytesAnywhereBecomeHexAndTheRestStays) {
     }
 }
 
+TEST(EscapedTextTest, AQuotedExcerptShowsSixtyBytesAndTheLengthOfALongerPiece) {
+    EXPECT_EQ(QuotedExcerpt(""), "''");
+    EXPECT_EQ(QuotedExcerpt(std::string(60, 'A')), "'" + std::string(60, 'A') + "'");
+    EXPECT_EQ(QuotedExcerpt(std::string(61, 'A')), "'" + std::string(60, 'A') + "...' (61 bytes)");
+    // Escapes are made after the cut: sixty bytes shown, each as four characters.
+    EXPECT_EQ(QuotedExcerpt(std::string(10'000'000, '\0')).size(), 1 + 60 * 4 + 4 + std::string(" (10000000 bytes)").size());
+}
+
 }  // namespace
 }  // namespace tonvale

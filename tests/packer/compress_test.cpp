@@ -11,7 +11,7 @@
 #include "core/maker.h"
 #include "core/number_text.h"
 #include "packer/pack_report.h"
-#include "patch/patch_reader.h"
+#include "patch/patch_apply.h"
 #include "patch/patch_writer.h"
 #include "tests/packer/pack_fixture.h"
 #include "tests/support/case_name.h"

@@ -1,4 +1,4 @@
-#include "patch/patch_reader.h"
+#include "patch/patch_apply.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST(ApplyPatch, GivesBackEveryWriteOfThePatchWriter) {
 TEST(ApplyPatch, ReadsOldAndNewBytesCommentsAndRepeatedWrites) {
     const std::string patch =
         "000004: 0405 AABB ; old bytes match\n"
-        "  000006 :  06 CC   // the other comment form\n"
+        "  0x000006:  06 cc   // the other comment form, a 0x address and lower-case hex\n"
         "000005: BB\n"   // the same value again is no conflict and is counted once
         "00003F: 3F\n";  // the last byte, unchanged
     const PatchedImage patched = ApplyPatch(Counting(), patch);
@@ -160,15 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadPatch{"OddDigits", "000000: 010\n", "line 1: odd number of hex digits in '010'"},
         BadPatch{"NotHex", "000000: 0G\n", "line 1: '0G' is not hexadecimal"},
         BadPatch{"OldBytesDiffer", "000004: 0406 AABB\n", "line 1: the image holds 05 at 000005, the line expects 06"},
-        BadPatch{"OldAndNewOfOtherLengths", "000004: 04 AABB\n",
-                 "line 1: old and new bytes differ in length (1 and 2 bytes)"},
+        BadPatch{"FewerOldThanNewBytes", "000004: 04 AABB\n", "line 1: fewer old bytes than new bytes (1 and 2)"},
         BadPatch{"Contradiction", "000000: 0102\n\r\n000001: 03\n",
                  "line 3: writes 03 at 000001, where line 1 wrote 02"},
         BadPatch{"NoColon", "000000 0102\n", "line 1: '000000 0102' is not a data line"},
-        BadPatch{"OtherDirective", "#include x\n", "line 1: '#include x' is not a data line"},
+        BadPatch{"UnknownPragma", "#pragma once\n", "line 1: unknown pragma '#pragma once'"},
         BadPatch{"NoBytes", "000000:   ; nothing\n", "line 1: no bytes after the address"},
         BadPatch{"ThreeWords", "000000: 00 01 02\n", "line 1: more than old and new bytes after the address"},
-        BadPatch{"LongAddress", "000000000: 00\n", "line 1: address 000000000 is too long"}),
+        BadPatch{"AddressPast32Bits", "100000000: 00\n", "line 1: address '100000000' is past FFFFFFFF"}),
     testing::ByCaseName());
 
 class UndoPatchRefuses : public ::testing::TestWithParam<BadPatch> {};
