@@ -1,5 +1,6 @@
 #include "check/check_patch.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -283,7 +284,8 @@ TEST_F(CheckPatchTest, APatchThatWritesNothingIsNeverSafe) {
         EXPECT_EQ(lines[1], "Patch: " + folder +
                                 "nothing.vkp: 0 data lines (0 with old bytes) writing 0 bytes, 0 of "
                                 "them changed");
-        EXPECT_EQ(lines[4], "NOT OK: the patch writes nothing: it holds no data line");
+        // A pragma left set adds the reader's warning in front of the points.
+        EXPECT_NE(std::ranges::find(lines, "NOT OK: the patch writes nothing: it holds no data line"), lines.end());
         EXPECT_EQ(lines.back(), "Verdict: NOT safe to flash: the patch writes nothing");
     }
 }
