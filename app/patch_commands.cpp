@@ -8,7 +8,7 @@
 #include "core/file_io.h"
 #include "core/image.h"
 #include "core/paths.h"
-#include "patch/patch_reader.h"
+#include "patch/patch_apply.h"
 
 namespace tonvale {
 namespace {
@@ -33,9 +33,8 @@ void RefuseOverInputs(const PatchFiles& files) {
 
 PatchedImage ApplyOrUndo(const PatchFiles& files, bool undo) {
     const Image image = Image::Load(ToPath(files.image));
-    const std::string text = ReadPatchFile(ToPath(files.patch));
     try {
-        return undo ? UndoPatch(image.Bytes(), text) : ApplyPatch(image.Bytes(), text);
+        return undo ? UndoPatchFile(image.Bytes(), ToPath(files.patch)) : ApplyPatchFile(image.Bytes(), ToPath(files.patch));
     } catch (const PatchError& e) {
         throw e.In(files.patch);
     }

@@ -16,7 +16,7 @@
 
 #include "app/patch_dialog.h"
 #include "core/image.h"
-#include "patch/patch_reader.h"
+#include "patch/patch_apply.h"
 #include "tests/gui/gui_suites.h"
 #include "tests/gui/window_fixture.h"
 #include "tools/ffgen/ring_set.h"
