@@ -166,8 +166,12 @@ CheckResult CheckPatch(const CheckSubject& s) {
 CheckResult CheckPatchFiles(const CheckFiles& files) {
     const Image image = Image::Load(ToPath(files.image));
     Patch patch = ReadPatchLines(files.patch);
+    std::vector<Patch> otherPatches;
     std::vector<OtherPatch> others;
-    for (const std::string& other : files.others) others.push_back({other, ReadPatchLines(other)});
+    for (const std::string& other : files.others) {
+        otherPatches.push_back(ReadPatchLines(other));
+        others.push_back({other, otherPatches.back().Lines()});
+    }
 
     std::vector<std::string> readerWarnings;
     for (const PatchWarning& w : patch.Warnings()) readerWarnings.push_back("line " + std::to_string(w.line) + ": " + w.why);

@@ -9,10 +9,10 @@
 
 namespace tonvale {
 
-// Another patch that the user flashes too: its name and its data lines.
+// Another patch that the user flashes too: its name and its data lines (viewed: their Patch outlives this).
 struct OtherPatch {
     std::string name;
-    Patch lines;
+    std::span<const PatchLine> lines;
 };
 
 // A stretch of bytes, first to last inclusive, that a line of the patch and a line of another patch both write.

@@ -7,9 +7,10 @@
 
 namespace tonvale::testing {
 
-// A data line numbered line that writes count bytes from address on.
+// A data line numbered line that writes count bytes (at most 64 KiB) from address on.
 inline PatchLine Line(int line, std::int64_t address, std::size_t count) {
-    return {.line = line, .address = address, .oldBytes = {}, .newBytes = std::vector<std::uint8_t>(count, 0xAB)};
+    static const std::vector<std::uint8_t> bytes(std::size_t{1} << 16, 0xAB);
+    return {.line = line, .address = address, .oldBytes = {}, .newBytes = std::span(bytes).first(count)};
 }
 
 }  // namespace tonvale::testing
