@@ -45,7 +45,7 @@ WavFormat FormatLike(const std::string& imagePath, const Console& console) {
 }
 
 void WriteRing(const std::string& outPath, const std::vector<std::uint8_t>& bytes) {
-    WriteWholeFile(ToPath(outPath), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WriteWholeFile(ToPath(outPath), bytes);
 }
 
 int FitSong(const FitArgs& args, const std::string& inputPath, const std::string& outPath,

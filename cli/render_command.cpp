@@ -30,7 +30,7 @@ int RunRender(const RenderArgs& args, const Console& console) {
     const bool midi = extension == ".mid" || (extension != ".wav" && LooksLikeMidi(bytes));
     const Pcm pcm = RingSound(bytes, midi ? SoundKind::Midi : SoundKind::Wav, ringPath, settings);
     const std::vector<std::uint8_t> wav = EncodeWav(pcm, WavEncoding::Pcm16);
-    WriteWholeFile(ToPath(outPath), std::string_view(reinterpret_cast<const char*>(wav.data()), wav.size()));
+    WriteWholeFile(ToPath(outPath), wav);
     console.out << "Rendered " << ringPath << " into " << outPath << ": " << std::fixed << std::setprecision(2)
                 << pcm.Seconds() << " s, " << pcm.channels << (pcm.channels == 1 ? " channel" : " channels") << " at "
                 << pcm.rate << " Hz, 16-bit PCM\n";

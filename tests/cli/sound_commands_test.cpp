@@ -19,14 +19,10 @@ std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
     return {text.begin(), text.end()};
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    WriteFileBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 TEST(Render, AOneNoteMidiAndAnAdpcmWavBecomePcmWavsAtTheirPitch) {
     const TempDir dir;
-    WriteBytes(dir / "a4.mid", OneNoteMidi(69, 1.0));
-    WriteBytes(dir / "tone.wav", EncodeWav(Sine(440, 2.0, 8000), WavEncoding::ImaAdpcm));
+    WriteFileBytes(dir / "a4.mid", OneNoteMidi(69, 1.0));
+    WriteFileBytes(dir / "tone.wav", EncodeWav(Sine(440, 2.0, 8000), WavEncoding::ImaAdpcm));
     const struct {
         const char* ring;
         double seconds;  // at least
@@ -61,7 +57,7 @@ TEST(Render, RefusesWhatItCannotPlayAndWritesNothing) {
     WriteFileBytes(dir / "ring.srt", std::string(40, '\x11'));
     WriteFileBytes(dir / "ring.x01", std::string(40, '\x11'));
     WriteFileBytes(dir / "noise.wav", std::string(400, '\x11'));
-    WriteBytes(dir / "a4.mid", OneNoteMidi());
+    WriteFileBytes(dir / "a4.mid", OneNoteMidi());
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -123,7 +119,7 @@ TEST(Fit, AFormatOneMidiFullOfTextBecomesAMidiRingThatFits) {
     const std::vector<std::uint8_t> song = TextHeavyMidi(130);
     ASSERT_GT(song.size(), 34'000U);
     ASSERT_LT(song.size(), 36'000U);
-    WriteBytes(dir / "song.mid", song);
+    WriteFileBytes(dir / "song.mid", song);
     const TonvaleRun run = RunTonvale({"fit", "song.mid", "-o", "ring.mid"}, dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::uint8_t> ring = FileBytes(dir / "ring.mid");
@@ -139,8 +135,8 @@ TEST(Fit, AFormatOneMidiFullOfTextBecomesAMidiRingThatFits) {
 
 TEST(Fit, RefusesAKindTheRingNameDoesNotSayAndOptionsOfTheOtherKind) {
     const TempDir dir;
-    WriteBytes(dir / "song.mid", OneNoteMidi());
-    WriteBytes(dir / "tone.wav", EncodeWav(Sine(440, 1.0, 8000), WavEncoding::Pcm16));
+    WriteFileBytes(dir / "song.mid", OneNoteMidi());
+    WriteFileBytes(dir / "tone.wav", EncodeWav(Sine(440, 1.0, 8000), WavEncoding::Pcm16));
     const struct {
         std::vector<std::string> args;
         std::string err;
