@@ -188,6 +188,7 @@ QWidget* MainWindow::BuildLogPage() {
     memo_->setObjectName(QStringLiteral("memo"));
     memo_->setGeometry(0, 0, 416, 351);
     memo_->setReadOnly(true);
+    memo_->setTabChangesFocus(true);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The selection stays visible while another control has the focus.

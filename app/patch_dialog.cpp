@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/qt_ui.h"
@@ -83,15 +82,16 @@ QLineEdit* PatchFilesDialog::AddFileRow(const char* name, const QString& label, 
     layout->setContentsMargins(0, 0, 0, 0);
     auto* field = new QLineEdit(ToQString(text), row);
     field->setObjectName(QString::fromLatin1(name));
-    auto* browse = new QToolButton(row);
-    browse->setText(QStringLiteral("..."));
+    // A push button, so that Enter presses it while it has the focus.
+    auto* browse = new QPushButton(QStringLiteral("..."), row);
+    browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
     browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
     layout->addWidget(field);
     layout->addWidget(browse);
     static_cast<QFormLayout*>(this->layout())->addRow(label, row);
 
     const QString fieldName = field->objectName();
-    connect(browse, &QToolButton::clicked, this, [this, field, fieldName] {
+    connect(browse, &QPushButton::clicked, this, [this, field, fieldName] {
         if (fieldName == QStringLiteral("patch"))
             BrowseOpen(field, MakePatchOpenDialog(this, QStringLiteral("Select a patch"), field->text()));
         else if (fieldName == QStringLiteral("image"))

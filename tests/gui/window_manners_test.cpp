@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
@@ -147,6 +148,28 @@ private slots:
         const QRect cell = table->visualRect(table->model()->index(3, 2));
         QCOMPARE(popup->pos(), table->viewport()->mapToGlobal(cell.bottomLeft()));
         popup->hide();
+    }
+
+    // On the log and RIT pages Tab goes from the page tabs to the page's one control and back.
+    void tabGoesBetweenThePageTabsAndThePage_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("log") << 0 << QStringLiteral("memo");
+        QTest::newRow("RIT") << 1 << QStringLiteral("RTable");
+    }
+    void tabGoesBetweenThePageTabsAndThePage() {
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        WindowFixture fixture;
+        fixture.Start();
+        auto* pages = fixture.Find<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(page);
+        pages->tabBar()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), control);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pages->tabBar());
+        QCOMPARE(pages->currentIndex(), page);
     }
 
     void tabGoesThroughTheOptionsAsTheyRead() {

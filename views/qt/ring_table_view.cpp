@@ -108,6 +108,7 @@ RingTableView::RingTableView(Session& session, QWidget* parent)
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);  // rows are selected whole: Tab leaves the grid instead of walking its cells
 
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(kRowHeight);
