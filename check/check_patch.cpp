@@ -195,8 +195,14 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
             throw IoError(files.rings, "holds the ring files of " + std::to_string(stems.size()) + " sets (" +
                                            Joined(sets, ", ") + "); name the folder of the packed set alone");
         }
-        rings = CollectRingSet(folder, stems.front(), PackerBase(freeIni.values), freeIni.values.NUM);
-        set.emplace(PackedSet{.collected = *rings, .stem = folder + stems.front()});
+        std::string unreadable;
+        try {
+            rings = CollectRingSet(folder, stems.front(), PackerBase(freeIni.values), freeIni.values.NUM);
+        } catch (const IoError& e) {
+            rings.emplace(CollectedRings{.folder = folder, .rings = {}});
+            unreadable = e.what();
+        }
+        set.emplace(PackedSet{.collected = *rings, .stem = folder + stems.front(), .unreadable = unreadable});
     }
     return CheckPatch({.image = image,
                        .patchName = files.patch,

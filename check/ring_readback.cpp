@@ -112,6 +112,10 @@ std::string PassedOver(const std::string& path, bool isFolder, std::int32_t NUM,
 
 CheckPoint CheckRingReadback(const Image& patched, const PackedSet& set, std::int32_t RIT, std::int32_t NUM) {
     const CollectedRings& collected = set.collected;
+    if (!set.unreadable.empty())
+        return {"the ring files of " + collected.folder + " cannot be read as packing reads them",
+                {{set.unreadable, {}}},
+                "ring files that do not read back"};
     CheckPoint point;
     const std::int32_t base = ImageBase(patched);
     std::map<int, std::string> numbers;  // the packed files by ring number

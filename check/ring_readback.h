@@ -14,6 +14,7 @@ namespace tonvale {
 struct PackedSet {
     const CollectedRings& collected;
     std::string stem;
+    std::string unreadable;  // why packing could not collect the set from the folder as it is now; empty when it could
 };
 
 // Reads every ring file of a packed set back from the patched image at the place its entry in the RIT at file

@@ -134,6 +134,29 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
              return "    2FFFFF-2FFFFF (1 byte), written by line " + std::to_string(line);
          },
          "writes outside the free blocks"},
+        {"the image's last byte written, outside the free blocks",
+         [this] {
+             const int line = AddLine("7A11FF: FF 00");
+             return "    7A11FF-7A11FF (1 byte), written by line " + std::to_string(line);
+         },
+         "writes outside the free blocks"},
+        {"three lines over the same bytes outside the free blocks",
+         [this] {
+             const int first = AddLine("2FFFFE: FFFF 0000");
+             AddLine("2FFFFE: FFFF 0000");
+             const int last = AddLine("2FFFFF: FF 00");
+             return "    2FFFFE-2FFFFF (2 bytes), written by lines " + std::to_string(first) + ", " +
+                    std::to_string(first + 1) + ", " + std::to_string(last);
+         },
+         "writes outside the free blocks"},
+        {"four lines over the same bytes outside the free blocks",
+         [this] {
+             const int first = AddLine("2FFFFE: FFFF 0000");
+             for (int i = 0; i < 3; ++i) AddLine("2FFFFE: FFFF 0000");
+             return "    2FFFFE-2FFFFF (2 bytes), written by lines " + std::to_string(first) + ", " +
+                    std::to_string(first + 1) + ", " + std::to_string(first + 2) + " and 1 more";
+         },
+         "writes outside the free blocks"},
         {"a write past the end of the image",
          [this] {
              const int line = AddLine("7A1200: FF 00");
@@ -304,6 +327,8 @@ TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
              {"no free.ini", [this] { std::filesystem::remove(dir / "free.ini"); }, folder + "free.ini: not found"},
              {"a free.ini without a RIT", [this] { WriteFreeIni("NUM:4\n300000-30FFFF\n"); },
               folder + "free.ini: names no RIT address"},
+             {"a free.ini with no RIT entries", [this] { WriteFreeIni("RIT:100000\nNUM:0\n300000-30FFFF\n"); },
+              folder + "free.ini: names no count of RIT entries"},
              {"a ring folder that holds two sets",
               [this] { testing::WriteFileBytes(rings / "X_00_01.srt", std::string(8, '\0')); },
               folder + "rings: holds the ring files of 2 sets (C65_NN_II, X_NN_II); name the folder of the packed "

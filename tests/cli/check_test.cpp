@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "core/number_text.h"
+#include "patch/patch_reader.h"
 #include "tests/cli/run_tonvale.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/realistic_image.h"
 #include "tools/ffgen/scaling.h"
@@ -243,6 +246,70 @@ TEST(Check, AnotherPatchOverTheSameBytesIsNamedAndADisjointOneKeepsThePatchSafe)
               std::string::npos)
         << over.out;
     EXPECT_EQ(LastLine(over.out), "Verdict: NOT safe to flash: bytes that another patch writes too");
+}
+
+// The new bytes of a patch text by address.
+std::map<std::int64_t, std::string> NewBytes(const std::string& patch) {
+    std::map<std::int64_t, std::string> bytes;
+    for (const PatchLine& line : ReadPatch(patch))
+        for (std::size_t i = 0; i < line.newBytes.size(); ++i)
+            bytes[line.address + static_cast<std::int64_t>(i)] = Hex2(line.newBytes[i]);
+    return bytes;
+}
+
+// --fill-free writes 0xFF over the free space the rings leave, every stretch the log lists after "Free space
+// left:" whole, and every other byte as the patch without it does; the check calls it safe.
+TEST(Check, FillFreeWritesErasedBytesOverTheFreeSpaceLeft) {
+    const TempDir dir;
+    ffgen::WriteImageFile(dir / "ff.bin", GeneratedImage(8'000'000));
+    const std::string ringFile = AnalyseAndExtract(dir);
+    ASSERT_EQ(RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path()).exitCode, 0);
+    const std::map<std::int64_t, std::string> plain = NewBytes(ReadFileBytes(dir / "ring_package.vkp"));
+    const TonvaleRun filled = RunTonvale({"pack", ringFile, "--image", "ff.bin", "--fill-free"}, dir.Path());
+    ASSERT_EQ(filled.exitCode, 0) << filled.err;
+    std::map<std::int64_t, std::string> fill = NewBytes(ReadFileBytes(dir / "ring_package.vkp"));
+
+    for (const auto& [address, value] : plain) {
+        EXPECT_EQ(fill[address], value) << Hex6(address);
+        fill.erase(address);
+    }
+    EXPECT_TRUE(std::ranges::all_of(fill, [](const auto& byte) { return byte.second == "FF"; }));
+    const std::vector<std::string> log = Split(filled.out, "\n");
+    auto stretch =
+        std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Free space left: "); });
+    ASSERT_NE(stretch, log.end()) << filled.out;
+    int listed = 0;
+    for (++stretch; stretch != log.end() && stretch->size() > 14 && (*stretch)[6] == '-'; ++stretch, ++listed)
+        for (std::int64_t at = HexToInt(stretch->substr(0, 6)); at <= HexToInt(stretch->substr(7, 6)); ++at)
+            EXPECT_EQ(fill.count(at), 1U) << *stretch << ": " << Hex6(at);
+    EXPECT_GT(listed, 0) << filled.out;
+    EXPECT_EQ(RunTonvale({"check", "ff.bin", "ring_package.vkp", "--rings", "rings"}, dir.Path()).exitCode, 0);
+}
+
+// A free.ini the user may not read is no free.ini: pack says it is not found, the check that it has none. A ring
+// file of the set the user may not read is named, and the patch is not safe.
+TEST(Check, AnUnreadableFreeIniCountsAsAbsentAndAnUnreadableRingFileIsNamedAsUser) {
+    TONVALE_SKIP_UNLESS_PERMISSIONS_BIND();
+    const TempDir dir;
+    ffgen::WriteImageFile(dir / "ff.bin", GeneratedImage(8'000'000));
+    const std::string ringFile = AnalyseAndExtract(dir);
+    ASSERT_EQ(RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path()).exitCode, 0);
+
+    std::filesystem::permissions(dir / "free.ini", std::filesystem::perms::none);
+    const TonvaleRun pack = RunTonvale({"pack", ringFile, "--image", "ff.bin"}, dir.Path());
+    EXPECT_EQ(pack.exitCode, 1) << pack.out << pack.err;
+    EXPECT_NE(pack.out.find("File with free blocks " + (dir / "free.ini").string() + " not found!"), std::string::npos)
+        << pack.out;
+    const TonvaleRun check = RunTonvale({"check", "ff.bin", "ring_package.vkp"}, dir.Path());
+    EXPECT_EQ(check.exitCode, 2) << check.out;
+    EXPECT_EQ(check.err, "tonvale: " + (dir / "free.ini").string() + ": not found\n");
+    std::filesystem::permissions(dir / "free.ini", std::filesystem::perms::owner_read);
+
+    std::filesystem::permissions(ringFile, std::filesystem::perms::none);
+    const TonvaleRun rings = RunTonvale({"check", "ff.bin", "ring_package.vkp", "--rings", "rings"}, dir.Path());
+    EXPECT_EQ(rings.exitCode, 1) << rings.out << rings.err;
+    EXPECT_NE(rings.out.find("\n    " + ringFile + ": Permission denied\n"), std::string::npos) << rings.out;
+    EXPECT_EQ(LastLine(rings.out), "Verdict: NOT safe to flash: ring files that do not read back");
 }
 
 }  // namespace
