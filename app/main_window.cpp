@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -26,8 +28,11 @@
 #include "app/options_page.h"
 #include "app/patch_dialog.h"
 #include "app/qt_ui.h"
+#include "app/replace_ring.h"
 #include "core/errors.h"
+#include "core/number_text.h"
 #include "core/paths.h"
+#include "core/ring_kinds.h"
 #include "core/settings.h"
 #include "core/text_file.h"
 #include "extract/extract_rings.h"
@@ -56,6 +61,11 @@ const QString kNoFreeIni = QStringLiteral(
     "The start-up found no usable free.ini in the work folder: packing comes back when a command ends");
 const QString kPatchTable =
     QStringLiteral("The table shows the rings of the last packing run: analyse the image to save rings from it");
+const QString kPatchSounds = QStringLiteral(
+    "The table shows where the last packing run puts the rings, not the image's rings: analyse the image to play "
+    "or replace them");
+constexpr int kRitColumn = 3;  // the table column of a row's RIT entry offset
+const QString kNoRingRow = QStringLiteral("Select a row of an analysed image's ring");
 
 const std::string kSettingsKept =
     "\nThe file is left as it is: the settings of this run will not be saved.";
@@ -224,6 +234,14 @@ void MainWindow::BuildPopup() {
     });
     connect(saveThis_, &QAction::triggered, this, [this] { Run(SaveThis); });
     connect(saveAll_, &QAction::triggered, this, [this] { Run(SaveAll); });
+    popup_->addSeparator();
+    play_ = AddAction(popup_, "play1", "&play");
+    replace_ = AddAction(popup_, "replacewithsound1", "&replace with a sound...");
+    connect(play_, &QAction::triggered, this, &MainWindow::PlayOrStop);
+    connect(replace_, &QAction::triggered, this, &MainWindow::ReplaceWithSound);
+    // Space on the table plays its current row, or says why it cannot (eventFilter); the items follow the row.
+    table_->installEventFilter(this);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::ShowPopupItems);
     connect(popup_, &QMenu::aboutToShow, this, &MainWindow::ShowPopupItems);
     table_->SetPopupMenu(popup_);
 }
@@ -382,9 +400,84 @@ void MainWindow::ShowPopupItems() {
     const bool canExtract = !commandRunning_ && !session_.ringListFromPatch;
     Gate(saveThis_, canExtract, whyNot);
     Gate(saveAll_, canExtract, whyNot);
+    const bool playing = player_ && player_->Playing();
+    play_->setText(playing ? QStringLiteral("&stop\tSpace") : QStringLiteral("&play\tSpace"));
+    const QString whyNotSound = WhyNotSound();
+    Gate(play_, playing || whyNotSound.isEmpty(), whyNotSound);
+    Gate(replace_, whyNotSound.isEmpty(), whyNotSound);
+}
+
+const ring* MainWindow::CurrentRing() const {
+    const Grid& table = session_.table;
+    if (table.currentRow < 1 || table.currentRow >= table.RowCount()) return nullptr;
+    const auto entry = TryHexToInt(table.Cell(kRitColumn, table.currentRow));
+    if (!entry || !TryHexToInt(table.Cell(0, table.currentRow))) return nullptr;
+    for (const ring& r : session_.RingList)
+        if (r.entry == *entry) return &r;
+    return nullptr;
+}
+
+QString MainWindow::WhyNotSound() const {
+    if (commandRunning_) return kBusy;
+    if (session_.ringListFromPatch) return kPatchSounds;
+    const ring* r = CurrentRing();
+    if (r == nullptr || !session_.image) return kNoRingRow;
+    if (!SoundKindOf(r->type) || r->size <= 0)
+        return ToQString(NotPlayableReason(r->size <= 0 ? RingType::Empty : r->type));
+    return {};
+}
+
+void MainWindow::PlayOrStop() {
+    if (player_ && player_->Playing()) {
+        player_->Stop();
+        ShowPopupItems();
+        return;
+    }
+    if (const QString why = WhyNotSound(); !why.isEmpty()) {
+        CommandUi().ShowError(ToUtf8(why));
+        return;
+    }
+    const ring& r = *CurrentRing();
+    if (!player_) player_ = MakeSystemPlayer();
+    const std::string name = "ring " + Hex2(r.num);
+    std::optional<std::string> failure;
+    try {
+        failure = player_->Play(session_.image->Slice(r.offset, r.size), *SoundKindOf(r.type), name,
+                                [this](const std::string& why) {
+                                    if (!why.empty()) CommandUi().ShowError(why);
+                                    ShowPopupItems();
+                                });
+    } catch (...) {
+        failure = FailureMessage(std::current_exception());
+    }
+    if (failure) CommandUi().ShowError(*failure);
+    ShowPopupItems();
+}
+
+void MainWindow::ReplaceWithSound() {
+    if (!WhyNotSound().isEmpty()) return;
+    const ring r = *CurrentRing();
+    RunStep(CommandUi(), [this, &r] {
+        const auto input = CommandUi().ChooseFile("Select a sound for ring " + Hex2(r.num), 3);
+        if (!input) return;
+        const auto folder = CommandUi().ChooseFolder("Select the ring folder to put it in");
+        if (!folder) return;
+        const ReplacedRing replaced = ReplaceRing(session_, r, *input, *folder);
+        auto* done = new QMessageBox(QMessageBox::Information, windowTitle(), ToQString(replaced.summary),
+                                     QMessageBox::Ok, this);
+        done->setObjectName(QStringLiteral("ReplaceDone"));
+        done->setAttribute(Qt::WA_DeleteOnClose);
+        done->open();
+    });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+        PlayOrStop();
+        return true;
+    }
     if (watched != menuBar() || event->type() != QEvent::ToolTip) return QMainWindow::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QAction* action = menuBar()->actionAt(help->pos());

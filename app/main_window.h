@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "app/patch_commands.h"
+#include "app/ring_player.h"
 #include "core/command.h"
 
 class QAction;
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] ExitPrompt& Prompt() { return *prompt_; }
     // The dialogs the patch tasks get: the window's own unless a test injects others (nullptr: the own again).
     void SetPatchDialogs(PatchDialogs* dialogs) { injectedPatchDialogs_ = dialogs; }
+    // The player of "play": the system's, made at the first play, unless a test gives another.
+    void SetPlayer(std::unique_ptr<RingPlayer> player) { player_ = std::move(player); }
     [[nodiscard]] bool CommandRunning() const { return commandRunning_; }
     [[nodiscard]] bool Closed() const { return closed_; }
     // The settings file could not be read at start-up: it is left as it is, and this run's settings are not saved.
@@ -89,6 +92,15 @@ private:
     void ShowMeterLabels();
     void ShowProgress();
     void ShowPopupItems();
+    // The record of the current row's ring in RingList, found by its entry as "save this" finds it; nothing
+    // for a row that names none.
+    [[nodiscard]] const ring* CurrentRing() const;
+    // Why the current row's ring cannot be played or replaced; empty when it can.
+    [[nodiscard]] QString WhyNotSound() const;
+    // "play": plays the current row's ring from the analysed image's bytes, or stops the ring playing.
+    void PlayOrStop();
+    // "replace with a sound...": a sound fitted to the current row's ring, written into a chosen ring folder.
+    void ReplaceWithSound();
 
     Session& session_;
     std::unique_ptr<QtUi> qtUi_;
@@ -115,6 +127,9 @@ private:
     QMenu* popup_ = nullptr;
     QAction* saveThis_ = nullptr;
     QAction* saveAll_ = nullptr;
+    QAction* play_ = nullptr;
+    QAction* replace_ = nullptr;
+    std::unique_ptr<RingPlayer> player_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
     QMenu* logMenu_ = nullptr;

@@ -20,6 +20,10 @@ const QStringList kOpenFilters = {QStringLiteral("Rings (*.srt , *.mid , *.wav)"
                                   QStringLiteral("FullFlashes (*.bin , *.fls)")};
 
 const QString kAllFiles = QStringLiteral("All files (*)");
+// The sounds a ring can be made of, asked for by filter index 3 alone.
+constexpr int kSoundFilterIndex = 3;
+const QStringList kSoundFilters = {
+    QStringLiteral("Sounds (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.au *.mid *.midi)"), kAllFiles};
 const QStringList kSaveFilters = {QStringLiteral("Ini files (*.ini)"), kAllFiles};
 const QStringList kPatchFilters = {QStringLiteral("Patches (*.vkp)"), kAllFiles};
 
@@ -63,8 +67,13 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& titl
     auto dialog = MakeDialog(parent, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters(kOpenFilters);
-    if (filterIndex >= 1 && filterIndex <= kOpenFilters.size()) dialog->selectNameFilter(kOpenFilters[filterIndex - 1]);
+    if (filterIndex == kSoundFilterIndex) {
+        dialog->setNameFilters(kSoundFilters);
+    } else {
+        dialog->setNameFilters(kOpenFilters);
+        if (filterIndex >= 1 && filterIndex <= kOpenFilters.size())
+            dialog->selectNameFilter(kOpenFilters[filterIndex - 1]);
+    }
     dialog->setFilter(dialog->filter() | QDir::Hidden);
     if (!currentFile.isEmpty()) dialog->selectFile(currentFile);
     return dialog;

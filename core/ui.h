@@ -12,7 +12,7 @@ public:
     virtual ~Ui() = default;
 
     // The open dialog: a chosen file's path, or nothing when the user cancels. filterIndex 1 lists rings,
-    // 2 firmware images.
+    // 2 firmware images, 3 sound files (offered alone).
     virtual std::optional<std::string> ChooseFile(const std::string& title, int filterIndex) = 0;
     // The folder browser: a chosen folder's path, or nothing when the user cancels.
     virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;

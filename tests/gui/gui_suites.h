@@ -20,12 +20,14 @@ std::unique_ptr<QObject> MakeWindowLayoutTest();
 std::unique_ptr<QObject> MakeLogMenuTest();
 std::unique_ptr<QObject> MakePatchMenuTest();
 std::unique_ptr<QObject> MakeWindowMannersTest();
+std::unique_ptr<QObject> MakeSoundWindowTest();
 
 inline std::vector<GuiSuite> GuiSuites() {
     return {{"WindowStart", MakeWindowStartTest},       {"CommandFlow", MakeCommandFlowTest},
             {"AnalysisWindow", MakeAnalysisWindowTest}, {"CompressWindow", MakeCompressWindowTest},
             {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest},
-            {"PatchMenu", MakePatchMenuTest},           {"WindowManners", MakeWindowMannersTest}};
+            {"PatchMenu", MakePatchMenuTest},           {"WindowManners", MakeWindowMannersTest},
+            {"SoundWindow", MakeSoundWindowTest}};
 }
 
 }  // namespace tonvale::testing

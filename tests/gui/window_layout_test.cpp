@@ -70,7 +70,9 @@ private slots:
         QTest::newRow("popup") << QStringLiteral("PopupMenu1")
                                << QStringList{QStringLiteral("celltoclipboard1 &cell to clipboard"),
                                               QStringLiteral("-"), QStringLiteral("savethis1 save &this"),
-                                              QStringLiteral("saveall1 save &all")};
+                                              QStringLiteral("saveall1 save &all"), QStringLiteral("-"),
+                                              QStringLiteral("play1 &play\tSpace"),
+                                              QStringLiteral("replacewithsound1 &replace with a sound...")};
     }
     // The menu bar's three commands start at once; only the patch item opens a menu, and no menu goes deeper.
     void menusHoldTheirItemsWithoutSubmenus() {
