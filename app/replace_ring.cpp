@@ -104,9 +104,7 @@ ReplacedRing ReplaceRing(const Session& session, const ring& r, const std::strin
     ReplacedRing replaced;
     replaced.written = RingFileName(folder, mask, r);
     replaced.movedAside = MoveAside(folder, mask, r.num);
-    WriteWholeFile(ToPath(replaced.written),
-                   std::string_view(reinterpret_cast<const char*>(fitted.bytes.data()), fitted.bytes.size()),
-                   OutputName::Made);
+    WriteWholeFile(ToPath(replaced.written), std::span<const std::uint8_t>(fitted.bytes), OutputName::Made);
     replaced.summary =
         "Wrote " + replaced.written + ": " + std::to_string(fitted.bytes.size()) + " bytes, " + fitted.what + ".";
     if (!replaced.movedAside.empty()) {
