@@ -25,9 +25,7 @@ public:
     void Pump() override { inner_.Pump(); }
     void ShowError(const std::string& message) override { inner_.ShowError(message); }
     void OfferOpenPatch(const std::string& patchPath) override { inner_.OfferOpenPatch(patchPath); }
-    [[nodiscard]] std::string OptionName(const std::string& option) const override {
-        return inner_.OptionName(option);
-    }
+    [[nodiscard]] std::string OptionName(const std::string& option) const override { return inner_.OptionName(option); }
 
 private:
     Ui& inner_;

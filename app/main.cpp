@@ -44,6 +44,7 @@ int main(int argc, char* argv[]) {
     window.show();
     // Qt has taken its own options out of the arguments by now: what is left after the program is the file.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1) QTimer::singleShot(0, &window, [&window, file = arguments.at(1)] { window.OpenFile(file); });
+    if (arguments.size() > 1)
+        QTimer::singleShot(0, &window, [&window, file = arguments.at(1)] { window.OpenFile(file); });
     return QApplication::exec();
 }

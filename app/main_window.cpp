@@ -179,6 +179,7 @@ void MainWindow::BuildPatchMenu(QMenu* menu) {
         QKeySequence keys;
     } items[] = {
         {"checkpatch1", "&check...", PatchTask::Check, QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"oldbytes1", "add &old bytes...", PatchTask::AddOldBytes, {}},
         {"applypatch1", "&apply to a copy...", PatchTask::Apply, {}},
         {"undopatch1", "&undo from a patched copy...", PatchTask::Undo, {}},
     };

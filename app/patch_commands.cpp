@@ -8,7 +8,9 @@
 #include "core/file_io.h"
 #include "core/image.h"
 #include "core/paths.h"
+#include "patch/old_bytes.h"
 #include "patch/patch_apply.h"
+#include "patch/patch_reader.h"
 
 namespace tonvale {
 namespace {
@@ -34,7 +36,8 @@ void RefuseOverInputs(const PatchFiles& files) {
 PatchedImage ApplyOrUndo(const PatchFiles& files, bool undo) {
     const Image image = Image::Load(ToPath(files.image));
     try {
-        return undo ? UndoPatchFile(image.Bytes(), ToPath(files.patch)) : ApplyPatchFile(image.Bytes(), ToPath(files.patch));
+        return undo ? UndoPatchFile(image.Bytes(), ToPath(files.patch))
+                    : ApplyPatchFile(image.Bytes(), ToPath(files.patch));
     } catch (const PatchError& e) {
         throw e.In(files.patch);
     }
@@ -49,6 +52,20 @@ void WriteCopy(const PatchFiles& files, const PatchedImage& patched, Log& log, b
     else
         log.Add("Applied " + lines + std::to_string(patched.bytesWritten) + " bytes written, " +
                 std::to_string(patched.bytesChanged) + " changed, into " + files.output);
+}
+
+// Writes the patch with the image's bytes as old bytes, so that it can be checked against the image and undone.
+void AddOldBytes(const PatchFiles& files, Log& log) {
+    const Image image = Image::Load(ToPath(files.image));
+    const std::string patch = ReadFileText(ToPath(files.patch), kMaxPatchFileSize);
+    std::string withOld;
+    try {
+        withOld = WithOldBytes(image.Bytes(), patch);
+    } catch (const PatchError& e) {
+        throw e.In(files.patch);
+    }
+    WriteWholeFile(ToPath(files.output), withOld);
+    log.Add("Added the old bytes of " + files.image + " to " + files.patch + " in " + files.output);
 }
 
 // The check's lines, as the command line prints them, become the log.
@@ -73,6 +90,9 @@ PatchFiles ProposedFiles(PatchTask task, const std::string& analysedImage, const
     switch (task) {
         case PatchTask::Check:
             break;
+        case PatchTask::AddOldBytes:
+            files.output = Beside(files.patch, "_undoable");
+            break;
         case PatchTask::Apply:
             files.output = Beside(files.image, "_patched");
             break;
@@ -96,6 +116,8 @@ Outcome RunPatchTask(Session& session, PatchDialogs& dialogs, PatchTask task, co
         SetBusy(session);
         if (task == PatchTask::Check) {
             checked = Check(session, files);
+        } else if (task == PatchTask::AddOldBytes) {
+            AddOldBytes(files, session.log);
         } else {
             const bool undo = task == PatchTask::Undo;
             WriteCopy(files, ApplyOrUndo(files, undo), session.log, undo);

@@ -10,9 +10,10 @@ namespace tonvale {
 
 // What the window does with a patch.
 enum class PatchTask {
-    Check,  // says whether a patch is safe to flash onto an image
-    Apply,  // writes a copy of an image with a patch applied
-    Undo,   // writes a copy of a patched image with a patch's old bytes written back
+    Check,        // says whether a patch is safe to flash onto an image
+    AddOldBytes,  // writes a copy of a patch whose data lines carry the image's current bytes as old bytes
+    Apply,        // writes a copy of an image with a patch applied
+    Undo,         // writes a copy of a patched image with a patch's old bytes written back
 };
 
 // The files of a patch task. Which fields a task reads: all take image and patch; Check also rings (empty: no

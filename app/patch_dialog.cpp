@@ -25,6 +25,8 @@ QString Title(PatchTask task) {
     switch (task) {
         case PatchTask::Check:
             return QStringLiteral("check a patch");
+        case PatchTask::AddOldBytes:
+            return QStringLiteral("add the image's bytes to a patch as old bytes");
         case PatchTask::Apply:
             return QStringLiteral("apply a patch to a copy of the image");
         case PatchTask::Undo:
@@ -71,7 +73,8 @@ PatchFilesDialog::PatchFilesDialog(PatchTask task, const PatchFiles& proposed, c
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons_);
-    for (QLineEdit* field : findChildren<QLineEdit*>()) connect(field, &QLineEdit::textChanged, this, &PatchFilesDialog::ShowReady);
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        connect(field, &QLineEdit::textChanged, this, &PatchFilesDialog::ShowReady);
     ShowReady();
     resize(520, sizeHint().height());
 }

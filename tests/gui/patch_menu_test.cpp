@@ -118,8 +118,7 @@ private slots:
 
         QCOMPARE(work.fixture.Memo(), printed.join(QLatin1Char('\n')));
         if (withOther) QCOMPARE(command.exitCode(), 1);  // the two patches write the same bytes
-        QCOMPARE(work.dialogs.verdicts,
-                 (std::vector{std::pair{ToUtf8(printed.constLast()), command.exitCode() == 0}}));
+        QCOMPARE(work.dialogs.verdicts, (std::vector{std::pair{ToUtf8(printed.constLast()), command.exitCode() == 0}}));
         QVERIFY(work.fixture.ui.errors.empty());
         QVERIFY(work.fixture.Action("extract1")->isEnabled());
     }
@@ -141,6 +140,53 @@ private slots:
                      std::to_string(expected.bytesChanged) + " changed, into " + ToText(copy));
     }
 
+    // The patch the window packs, given the image's bytes as old bytes in the window, is applied to a copy and taken
+    // back out of it again, in the window and by the command line alike: the image comes back byte for byte.
+    void aPackedPatchWithOldBytesAppliesAndUndoesToTheImage() {
+        PatchWork work;
+        const auto before = Bytes(work.image);
+        const auto undoable = work.fixture.work / "undoable.vkp";
+        const auto patched = work.fixture.work / "patched.bin";
+        const auto undone = work.fixture.work / "undone.bin";
+        work.Run("oldbytes1", [&](PatchFiles& files) {
+            files.image = ToText(work.image);
+            files.output = ToText(undoable);
+        });
+        QCOMPARE(work.fixture.session.log.Lines().back(), "Added the old bytes of " + ToText(work.image) + " to " +
+                                                              ToText(work.patch) + " in " + ToText(undoable));
+        work.Run("applypatch1", [&](PatchFiles& files) {
+            files.image = ToText(work.image);
+            files.patch = ToText(undoable);
+            files.output = ToText(patched);
+        });
+        QVERIFY(Bytes(patched) != before);
+        work.Run("undopatch1", [&](PatchFiles& files) {
+            files.image = ToText(patched);
+            files.patch = ToText(undoable);
+            files.output = ToText(undone);
+        });
+        QVERIFY(work.fixture.ui.errors.empty());
+        QVERIFY(Bytes(undone) == before);
+        QVERIFY(Bytes(work.image) == before);
+
+        // The command line adds the same old bytes, and undoes the window's patched copy as well.
+        const auto cliUndoable = work.fixture.work / "cli.vkp";
+        const auto cliUndone = work.fixture.work / "cli_undone.bin";
+        const auto run = [](const QStringList& arguments) {
+            QProcess command;
+            command.start(QStringLiteral(TONVALE_BIN), arguments);
+            return command.waitForFinished(60'000) ? command.exitCode() : -1;
+        };
+        QCOMPARE(run({QStringLiteral("add-old-bytes"), ToQString(ToText(work.image)), ToQString(ToText(work.patch)),
+                      QStringLiteral("-o"), ToQString(ToText(cliUndoable))}),
+                 0);
+        QVERIFY(ReadFileBytes(cliUndoable) == ReadFileBytes(undoable));
+        QCOMPARE(run({QStringLiteral("apply"), QStringLiteral("--undo"), ToQString(ToText(patched)),
+                      ToQString(ToText(undoable)), QStringLiteral("-o"), ToQString(ToText(cliUndone))}),
+                 0);
+        QVERIFY(Bytes(cliUndone) == before);
+    }
+
     // The image is never written: not as the output, nor through another name of it.
     void anOutputThatIsTheImageIsRefused_data() {
         QTest::addColumn<QString>("item");
@@ -148,6 +194,7 @@ private slots:
         QTest::newRow("apply, the image's own name") << QStringLiteral("applypatch1") << false;
         QTest::newRow("apply, a link to the image") << QStringLiteral("applypatch1") << true;
         QTest::newRow("undo, the image's own name") << QStringLiteral("undopatch1") << false;
+        QTest::newRow("old bytes, the image's own name") << QStringLiteral("oldbytes1") << false;
     }
     void anOutputThatIsTheImageIsRefused() {
         QFETCH(QString, item);
@@ -172,8 +219,9 @@ private slots:
     void cancellingTheFormDoesNothing() {
         PatchWork work;
         const auto logBefore = work.fixture.session.log.Lines();
-        for (const char* item : {"checkpatch1", "applypatch1", "undopatch1"}) work.fixture.Action(item)->trigger();
-        QCOMPARE(work.dialogs.asked.size(), std::size_t{3});
+        for (const char* item : {"checkpatch1", "oldbytes1", "applypatch1", "undopatch1"})
+            work.fixture.Action(item)->trigger();
+        QCOMPARE(work.dialogs.asked.size(), std::size_t{4});
         QCOMPARE(work.fixture.session.log.Lines(), logBefore);
         QVERIFY(work.dialogs.verdicts.empty());
         QVERIFY(work.fixture.ui.errors.empty());
@@ -189,17 +237,19 @@ private slots:
         fixture.Start();
         fixture.Window().SetPatchDialogs(&dialogs);
         fixture.ClickMenu("extract1");
-        for (const char* item : {"checkpatch1", "applypatch1", "undopatch1"}) fixture.Action(item)->trigger();
+        for (const char* item : {"checkpatch1", "oldbytes1", "applypatch1", "undopatch1"})
+            fixture.Action(item)->trigger();
 
         const std::string work = ToText(fixture.work.Path());
-        QCOMPARE(dialogs.asked.size(), std::size_t{3});
+        QCOMPARE(dialogs.asked.size(), std::size_t{4});
         for (const auto& [task, files] : dialogs.asked) {
             QCOMPARE(files.image, ToText(image));
             QCOMPARE(files.patch, JoinPath(work, "ring_package.vkp"));
         }
         QCOMPARE(dialogs.asked[0].second.output, std::string());
-        QCOMPARE(dialogs.asked[1].second.output, JoinPath(work, "ff_patched.bin"));
-        QCOMPARE(dialogs.asked[2].second.output, JoinPath(work, "ff_undone.bin"));
+        QCOMPARE(dialogs.asked[1].second.output, JoinPath(work, "ring_package_undoable.vkp"));
+        QCOMPARE(dialogs.asked[2].second.output, JoinPath(work, "ff_patched.bin"));
+        QCOMPARE(dialogs.asked[3].second.output, JoinPath(work, "ff_undone.bin"));
     }
 
     void theCheckFormListsOtherPatchesAndRemovesTheChosen() {

@@ -65,6 +65,7 @@ private slots:
                                                  QStringLiteral("quit1 &quit Ctrl+Q"), QStringLiteral("patch1 pa&tch")};
         QTest::newRow("patch menu") << QStringLiteral("PatchMenu")
                                     << QStringList{QStringLiteral("checkpatch1 &check... Ctrl+K"),
+                                                   QStringLiteral("oldbytes1 add &old bytes..."),
                                                    QStringLiteral("applypatch1 &apply to a copy..."),
                                                    QStringLiteral("undopatch1 &undo from a patched copy...")};
         QTest::newRow("popup") << QStringLiteral("PopupMenu1")

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QHelpEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,8 +89,9 @@ private slots:
         window.SetPatchDialogs(&dialogs);
         QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
         auto* patchMenu = fixture.Find<QMenu>("PatchMenu");
-        QCOMPARE(fixture.ui.fileTitles,
-                 effect == QLatin1String("analysis") ? std::vector<std::string>{"Select FF for analize"} : std::vector<std::string>{});
+        QCOMPARE(fixture.ui.fileTitles, effect == QLatin1String("analysis")
+                                            ? std::vector<std::string>{"Select FF for analize"}
+                                            : std::vector<std::string>{});
         QCOMPARE(window.Closed(), effect == QLatin1String("closed"));
         QCOMPARE(dialogs.asked.size(), std::size_t{effect == QLatin1String("check") ? 1u : 0u});
         QTRY_COMPARE(patchMenu->isVisible(), effect == QLatin1String("patch menu"));
@@ -182,11 +183,11 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("LogDup"), QStringLiteral("AskExit"), QStringLiteral("FillFree"),
-                                     QStringLiteral("MinNumRing"), QStringLiteral("CheckZeros"),
-                                     QStringLiteral("SearchFree"), QStringLiteral("LogGAPS"),
-                                     QStringLiteral("CheckFistRIT"), QStringLiteral("FilterTab"),
-                                     QStringLiteral("AddMask"), order.last()}));
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("LogDup"), QStringLiteral("AskExit"), QStringLiteral("FillFree"),
+                              QStringLiteral("MinNumRing"), QStringLiteral("CheckZeros"), QStringLiteral("SearchFree"),
+                              QStringLiteral("LogGAPS"), QStringLiteral("CheckFistRIT"), QStringLiteral("FilterTab"),
+                              QStringLiteral("AddMask"), order.last()}));
         QVERIFY(order.last() != QStringLiteral("LogDup"));  // on to the pages' tabs, out of the page
     }
 
@@ -278,8 +279,7 @@ private slots:
         ShowRitPage(fixture);
         auto* table = fixture.Find<RingTableView>("RTable");
         table->horizontalHeader()->resizeSection(6, 700);  // the user drags the last column wide
-        for (const auto key : {Qt::Key_End, Qt::Key_Right})
-            QTest::keyClick(table, key, Qt::ControlModifier);
+        for (const auto key : {Qt::Key_End, Qt::Key_Right}) QTest::keyClick(table, key, Qt::ControlModifier);
         QCOMPARE(table->horizontalScrollBar()->value(), 0);
         QCOMPARE(table->columnViewportPosition(0), 0);
         QCOMPARE(fixture.session.table.currentRow, 40);
@@ -355,8 +355,8 @@ private slots:
         QCOMPARE(MenuBarTip(fixture, "compress1"), fixture.Action("compress1")->toolTip());
         QCOMPARE(MenuBarTip(fixture, "extract1"), QString());
 
-        const char* gated[] = {"extract1", "quit1", "patch1", "checkpatch1", "applypatch1", "undopatch1",
-                               "saveasfreeini1", "savethis1", "saveall1"};
+        const char* gated[] = {"extract1",    "quit1",      "patch1",         "checkpatch1", "oldbytes1",
+                               "applypatch1", "undopatch1", "saveasfreeini1", "savethis1",   "saveall1"};
         QStringList stillEnabled;
         fixture.ui.onPump = [&] {
             fixture.Window().ShowSession();  // as the window's own pump does
