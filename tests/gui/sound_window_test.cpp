@@ -139,7 +139,8 @@ private slots:
         SoundWork work;
         RecordingOutput::Record& record = work.Record();
         QAction* play = work.fixture.Action("play1");
-        const std::string why = "an srt ring cannot be played: nothing says how its notes are coded, only where it ends";
+        const std::string why =
+            "an srt ring cannot be played: nothing says how its notes are coded, only where it ends";
         work.Select("srt (12)");
         QVERIFY(!play->isEnabled());
         QCOMPARE(play->toolTip(), ToQString(why));
@@ -157,7 +158,8 @@ private slots:
         QVERIFY(work.fixture.session.ringListFromPatch);
         work.Select("wav");
         QVERIFY(!play->isEnabled());
-        QVERIFY(play->toolTip().startsWith(QStringLiteral("The table shows where the last packing run puts the rings")));
+        QVERIFY(
+            play->toolTip().startsWith(QStringLiteral("The table shows where the last packing run puts the rings")));
         QTest::keyClick(work.fixture.Find<RingTableView>("RTable"), Qt::Key_Space);
         QVERIFY(record.played.empty());
         QCOMPARE(work.fixture.ui.errors.size(), std::size_t{2});
@@ -167,20 +169,24 @@ private slots:
     // message, and the window goes on.
     void withoutASoundDeviceAMessageAndNoHang() {
         SoundWork work;
-        work.Select("wav");
         QAction* play = work.fixture.Action("play1");
-        play->trigger();
-        // Either the device is missing and says so at once or soon, or a device plays and a second press stops.
-        QTRY_VERIFY_WITH_TIMEOUT(!work.fixture.ui.errors.empty() || play->text() == QStringLiteral("&stop\tSpace"),
-                                 5000);
-        if (work.fixture.ui.errors.empty()) {
+        std::vector<std::string>& errors = work.fixture.ui.errors;
+        for (const char* type : {"wav", "mid"}) {
+            work.Select(type);
+            const std::size_t before = errors.size();
             play->trigger();
+            // Either the device is missing and says so, at once or soon, or a device plays and a second press
+            // stops (with a sound server that has a null sink, say).
+            QTRY_VERIFY_WITH_TIMEOUT(errors.size() > before || play->text() == QStringLiteral("&stop\tSpace"), 5000);
+            if (errors.size() == before) {
+                play->trigger();
+            } else {
+                QCOMPARE(errors.size(), before + 1);
+                QVERIFY2(errors.back().size() < 120, errors.back().c_str());
+            }
             QCOMPARE(play->text(), QStringLiteral("&play\tSpace"));
-        } else {
-            QVERIFY2(work.fixture.ui.errors.front().size() < 120, work.fixture.ui.errors.front().c_str());
-            QCOMPARE(play->text(), QStringLiteral("&play\tSpace"));
+            QVERIFY(play->isEnabled());
         }
-        QVERIFY(play->isEnabled());
     }
 
     void replaceWritesTheFittedRingAndMovesTheOthersOfItsNumberAside() {
