@@ -72,15 +72,7 @@ public:
         }
         const auto at = static_cast<std::size_t>(address);
         if (!expected.empty()) CompareOld(line, at, expected);
-        if (!written_.Any(at, values.size())) {
-            std::memcpy(result_.bytes.data() + at, values.data(), values.size());
-            written_.SetAll(at, values.size());
-            result_.bytesWritten += std::ssize(values);
-            result_.bytesChanged += Differing(at, values);
-            Own(line, at, values.size());
-        } else {
-            WriteOverlapping(line, at, values);
-        }
+        if (!values.empty()) Put(line, at, values);
         ++result_.dataLines;
     }
 
@@ -108,6 +100,19 @@ private:
         std::int64_t count = 0;
         for (std::size_t i = 0; i < values.size(); ++i) count += image_[at + i] != values[i] ? 1 : 0;
         return count;
+    }
+
+    // Bytes that no line wrote yet are copied at once, else byte by byte.
+    void Put(int line, std::size_t at, std::span<const std::uint8_t> values) {
+        if (written_.Any(at, values.size())) {
+            WriteOverlapping(line, at, values);
+            return;
+        }
+        std::memcpy(result_.bytes.data() + at, values.data(), values.size());
+        written_.SetAll(at, values.size());
+        result_.bytesWritten += std::ssize(values);
+        result_.bytesChanged += Differing(at, values);
+        Own(line, at, values.size());
     }
 
     // A line over bytes that earlier lines wrote: those keep their value, and another value is a contradiction.

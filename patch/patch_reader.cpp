@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -24,29 +25,17 @@ private:
     const PatchLineVisitor& visit_;
 };
 
-// Feeds the file to the parser in pieces; a statement longer than a piece makes the piece grow to hold it.
 void ParseFile(const std::filesystem::path& path, patch_syntax::Sink& sink) {
     InputFile file(path);
-    patch_syntax::Parser parser(sink);
-    std::vector<char> buffer(kPiece);
-    std::size_t held = 0;
     std::int64_t total = 0;
-    for (;;) {
-        if (held == buffer.size()) buffer.resize(2 * buffer.size());
-        const std::size_t room = buffer.size() - held;
-        const std::size_t got = file.Read(reinterpret_cast<std::uint8_t*>(buffer.data() + held), room);
-        held += got;
+    patch_syntax::ParseInPieces(sink, kPiece, [&](char* into, std::size_t room) {
+        const std::size_t got = file.Read(reinterpret_cast<std::uint8_t*>(into), room);
         total += static_cast<std::int64_t>(got);
         if (total > kMaxPatchFileSize)
             throw IoError(ToText(path), "holds more than " + std::to_string(kMaxPatchFileSize) +
                                             " bytes, more than any file of its kind; it was not read");
-        const bool last = got < room;
-        const std::size_t read = parser.Feed({buffer.data(), held}, last);
-        if (last) break;
-        std::memmove(buffer.data(), buffer.data() + read, held - read);
-        held -= read;
-    }
-    parser.Finish();
+        return got;
+    });
 }
 
 }  // namespace
@@ -96,6 +85,17 @@ Patch ReadPatch(std::string_view text) {
     patch_syntax::Parser parser(collector);
     parser.Feed(text, true);
     parser.Finish();
+    return collector.Done();
+}
+
+Patch ReadPatchInPieces(std::string_view text, std::size_t piece) {
+    PatchCollector collector;
+    patch_syntax::ParseInPieces(collector, piece, [&](char* into, std::size_t room) {
+        const std::size_t got = std::min(room, text.size());
+        std::memcpy(into, text.data(), got);
+        text.remove_prefix(got);
+        return got;
+    });
     return collector.Done();
 }
 

@@ -99,6 +99,10 @@ private:
 // cannot be read, PatchError as ReadPatch.
 [[nodiscard]] Patch ReadPatchFile(const std::filesystem::path& path);
 
+// Reads a patch text as ReadPatchFile reads a file: in pieces of about piece bytes, each statement that a piece
+// ends inside read again once the next has come. The same patch as ReadPatch gives, whatever the piece.
+[[nodiscard]] Patch ReadPatchInPieces(std::string_view text, std::size_t piece);
+
 // Hands each data line of a patch to a visitor as it is read, its bytes valid only during the call; returns the
 // warnings. Throws as ReadPatch and ReadPatchFile, and whatever the visitor throws.
 using PatchLineVisitor = std::function<void(const PatchLine&)>;

@@ -1,6 +1,7 @@
 #include "patch/patch_syntax.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/escaped_text.h"
 #include "core/number_text.h"
@@ -592,6 +593,24 @@ const char* Parser::OffsetStatement(const Token& offset) {
     offsetLine_ = line_;
     line_ = c.line;
     return next;
+}
+
+void ParseInPieces(Sink& sink, std::size_t piece, const std::function<std::size_t(char*, std::size_t)>& read) {
+    Parser parser(sink);
+    std::vector<char> buffer(std::max<std::size_t>(piece, 1));
+    std::size_t held = 0;
+    for (;;) {
+        if (held == buffer.size()) buffer.resize(2 * buffer.size());
+        const std::size_t room = buffer.size() - held;
+        const std::size_t got = read(buffer.data() + held, room);
+        held += got;
+        const bool last = got < room;
+        const std::size_t used = parser.Feed({buffer.data(), held}, last);
+        if (last) break;
+        std::memmove(buffer.data(), buffer.data() + used, held - used);
+        held -= used;
+    }
+    parser.Finish();
 }
 
 }  // namespace tonvale::patch_syntax

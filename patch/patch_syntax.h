@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,5 +89,9 @@ private:
     std::vector<std::uint8_t> bytes_;  // the bytes of the record being read
     std::vector<PatchWarning> pending_;
 };
+
+// Feeds a patch to a parser for sink in pieces of about piece bytes that read(into, room) gives, fewer than room
+// bytes only at the end; a statement longer than a piece makes the piece grow to hold it. Throws as the parser.
+void ParseInPieces(Sink& sink, std::size_t piece, const std::function<std::size_t(char*, std::size_t)>& read);
 
 }  // namespace tonvale::patch_syntax

@@ -19,11 +19,15 @@ std::string Shown(const PatchLine& line) {
            (line.undoable ? "" : " (no undo)");
 }
 
-std::vector<std::string> ShownLines(std::string_view text) {
+std::vector<std::string> ShownLines(const Patch& patch) {
     std::vector<std::string> shown;
-    for (const PatchLine& line : ReadPatch(text)) shown.push_back(Shown(line));
+    for (const PatchLine& line : patch) shown.push_back(Shown(line));
     return shown;
 }
+
+// A file is read in pieces, and a statement that a piece ends inside is read again: the smallest pieces end
+// inside every token once.
+constexpr std::size_t kPieces[] = {1, 2, 3, 5, 8};
 
 TEST(PatchFormat, ReadsEveryFormOfTheStatements) {
     const struct {
@@ -56,7 +60,10 @@ TEST(PatchFormat, ReadsEveryFormOfTheStatements) {
          {"1@000010: - 4141410AC0", "2@000011: - 41001004AC20"}},
         {"an empty patch", "", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShownLines(c.text), c.lines) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownLines(ReadPatch(c.text)), c.lines) << c.name;
+        for (const std::size_t piece : kPieces) EXPECT_EQ(ShownLines(ReadPatchInPieces(c.text, piece)), c.lines) << c.name << piece;
+    }
 }
 
 TEST(PatchFormat, RefusesWhatOutsidePatchersRefuseNamingTheLine) {
@@ -91,11 +98,13 @@ TEST(PatchFormat, RefusesWhatOutsidePatchersRefuseNamingTheLine) {
          }() + "...' (100 bytes) is not hexadecimal"},
     };
     for (const auto& c : cases) {
-        try {
-            (void)ReadPatch(c.text);
-            ADD_FAILURE() << "no error for " << c.text;
-        } catch (const PatchError& e) {
-            EXPECT_EQ(e.what(), c.message) << c.text;
+        for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
+            try {
+                (void)(piece == 0 ? ReadPatch(c.text) : ReadPatchInPieces(c.text, piece));
+                ADD_FAILURE() << "no error for " << c.text;
+            } catch (const PatchError& e) {
+                EXPECT_EQ(e.what(), c.message) << c.text << " in pieces of " << piece;
+            }
         }
     }
 }
@@ -114,7 +123,7 @@ TEST(PatchFormat, WarnsAboutWhatIsLeftSetOrUnclosed) {
         {"+10\n#pragma disable warn_no_old_on_apply\n-0\n#pragma enable warn_no_old_on_apply\n", {}, 0},
     };
     for (const auto& c : cases) {
-        const Patch patch = ReadPatch(c.text);
+        const Patch patch = ReadPatchInPieces(c.text, 2);
         std::vector<PatchWarning::Kind> kinds;
         for (const PatchWarning& w : patch.Warnings()) kinds.push_back(w.kind);
         EXPECT_EQ(kinds, c.kinds) << c.text;

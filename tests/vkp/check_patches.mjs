@@ -8,13 +8,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-let vkp;
-try {
-    vkp = await import('@sie-js/vkp');
-} catch {
-    console.error('The patch parser is not installed: run `npm ci` in tests/vkp (scripts/test.sh does).');
-    process.exit(1);
-}
+import { vkp } from './parser.mjs';
 
 const [folder, ...tonvale] = process.argv.slice(2);
 let names = [];
