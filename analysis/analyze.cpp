@@ -65,18 +65,24 @@ Outcome Analyze(Session& session, Ui& ui) {
     const IdleOnReturn idle(session);
     session.openDialogFileName = *chosen;
     session.image.reset();
+    session.findings.stopped.clear();
+    AnalysisFindings& found = session.findings.analysis;
+    found = {};
 
     session.activePage = Page::Log;
     SetBusy(session);
     // An image of a size that is not supported is never read, however large it is.
     const auto path = ToPath(*chosen);
-    if (IsSupportedSize(Image::FileSize(path))) session.image = std::make_shared<const Image>(Image::Load(path));
+    found.imageSize = Image::FileSize(path);
+    if (IsSupportedSize(found.imageSize)) session.image = std::make_shared<const Image>(Image::Load(path));
     const Image* image = session.image.get();
     const std::string model = image ? IdentifyImage(*image) : std::string();
+    found.model = model;
     session.log.Replace(";" + model);
     if (model.empty()) {
         session.log.Add(";FF is NOT SUPPORTED ...");
         ForgetRings(session);
+        session.findings.stopped = "the image is not supported";
         return Outcome::Stopped;
     }
 
@@ -85,20 +91,24 @@ Outcome Analyze(Session& session, Ui& ui) {
     session.log.Add(";Searching RITs...");
     const std::vector<RitRun> runs =
         SearchRits(*image, kDefaultPageSize, session.options, session.log, session.progress, ui);
+    found.rits = runs;
     if (runs.empty()) {
         session.log.Add("Cant find any RITs! Hmm... wrong FF?");
         ForgetRings(session);
+        session.findings.stopped = "no RIT found";
         return Outcome::Stopped;
     }
 
     session.ringListFromPatch = false;
     DecodeRits(*image, runs, session.options, session.RingList, session.table, session.log, session.progress);
-    ReportRingSpace(*image, session.RingList, session.options, session.log);
+    RingSpace space = ReportRingSpace(*image, session.RingList, session.options, session.log);
+    found.gaps = std::move(space.gaps);
+    found.ringSpace = std::move(space.stretches);
     if (session.options.SearchFree) {
         session.log.Add("");
         session.log.Add(";Free blocks in FF larger than " + session.options.FreeLen + "b:");
         session.log.Add(";(!May be on FFS_A or EEPROM!)");
-        SearchFreeBlocks(*image, session.options, session.log, session.progress);
+        found.freeBlocks = SearchFreeBlocks(*image, session.options, session.log, session.progress);
     }
 
     // Without a ring that has data the meter keeps its picture: the old stripes are pixel rows by now and

@@ -9,7 +9,7 @@
 
 namespace tonvale {
 
-void SearchFreeBlocks(const Image& image, const Options& options, Log& log, Progress& progress) {
+std::vector<ByteStretch> SearchFreeBlocks(const Image& image, const Options& options, Log& log, Progress& progress) {
     const std::int64_t size = image.Size();
     const std::int64_t last = size - 1;
     // L is read anew at each use.
@@ -17,6 +17,7 @@ void SearchFreeBlocks(const Image& image, const Options& options, Log& log, Prog
     progress.min = 0;
     progress.max = static_cast<int>(size);
 
+    std::vector<ByteStretch> runs;
     std::int64_t cursor = length();
     while (cursor < last) {
         progress.position = static_cast<int>(cursor);
@@ -28,13 +29,16 @@ void SearchFreeBlocks(const Image& image, const Options& options, Log& log, Prog
             const void* found = std::memchr(ahead.data(), 0xFF, ahead.size());
             const std::int64_t start = found ? cursor + (static_cast<const std::uint8_t*>(found) - ahead.data()) : last;
             const auto count = static_cast<std::int64_t>(ErasedRunLength(image.Slice(start, last - start)));
-            if (count > length())
+            if (count > length()) {
                 log.Add(std::string(";") + Hex6(start) + "-" + Hex6(start + count - 1) + " ;" + std::to_string(count) +
                         " b");
+                runs.push_back({start, start + count - 1});
+            }
             cursor = start + count + 1;  // just past the byte that ended the count
         }
         cursor += length();
     }
+    return runs;
 }
 
 }  // namespace tonvale

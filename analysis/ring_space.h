@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/findings.h"
 #include "core/image.h"
 #include "core/log.h"
 #include "core/options.h"
@@ -13,6 +14,10 @@ namespace tonvale {
 // the gaps between them (";GAPS:" lines); then the ring space, each stretch of extents without a gap between
 // them as a free-blocks line "start-end ;lengthb". With CheckZeros each extent first takes in the 0xFF bytes
 // that follow it, so an erased gap joins the stretches on its sides.
-void ReportRingSpace(const Image& image, const std::vector<ring>& RingList, const Options& options, Log& log);
+struct RingSpace {
+    std::vector<ByteStretch> gaps;       // what is left between neighbouring extents, logged or not
+    std::vector<ByteStretch> stretches;  // the ring space as logged
+};
+RingSpace ReportRingSpace(const Image& image, const std::vector<ring>& RingList, const Options& options, Log& log);
 
 }  // namespace tonvale

@@ -4,15 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_stretch.h"
 #include "patch/patch_reader.h"
 
 namespace tonvale {
-
-// A stretch of bytes, first to last inclusive.
-struct ByteStretch {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-};
 
 // A stretch of written bytes that no allowed stretch covers, and the patch lines that write into it.
 struct OutsideStretch {

@@ -18,7 +18,8 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console) {
     const CommandFiles inputs;  // the result files are written over no file that the command read
     const Outcome outcome = RunCommand(session, ui, Analyze);
     ui.EndProgress();
-    return FinishCommand(session, outcome, files, console);
+    return FinishCommand(session, ui, outcome, files, console,
+                         [&](const CommandEnd& end) { return AnalyzeJson(session, end); });
 }
 
 }  // namespace tonvale

@@ -1,7 +1,9 @@
+#include <sstream>
 #include <system_error>
 
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/outputs.h"
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -33,12 +35,25 @@ int RunApply(const ApplyArgs& args, const Console& console) {
         return 1;
     }
     WriteWholeFile(ToPath(outPath), patched.bytes);
+    std::ostringstream line;
     if (args.undo)
-        console.out << "Undid " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
-                    << " bytes written back, " << patched.bytesChanged << " changed, into " << outPath << '\n';
+        line << "Undid " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
+             << " bytes written back, " << patched.bytesChanged << " changed, into " << outPath;
     else
-        console.out << "Applied " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
-                    << " bytes written, " << patched.bytesChanged << " changed, into " << outPath << '\n';
+        line << "Applied " << patched.dataLines << " data lines of " << patchPath << ": " << patched.bytesWritten
+             << " bytes written, " << patched.bytesChanged << " changed, into " << outPath;
+    if (!console.json) {
+        console.out << line.str() << '\n';
+        return 0;
+    }
+    console.out << ApplyJson({.image = imagePath,
+                              .patch = patchPath,
+                              .out = outPath,
+                              .undo = args.undo,
+                              .dataLines = patched.dataLines,
+                              .bytesWritten = patched.bytesWritten,
+                              .bytesChanged = patched.bytesChanged,
+                              .line = line.str()});
     return 0;
 }
 

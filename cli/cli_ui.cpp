@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_paths.h"
+#include "core/command.h"
 
 namespace tonvale {
 namespace {
@@ -48,9 +49,11 @@ void CliUi::EndProgress() {
     barShown_ = false;
 }
 
+// The command boundary shows an error from its handler, so the error being handled is the one shown.
 void CliUi::ShowError(const std::string& message) {
     EndProgress();
     err_ << "tonvale: " << message << '\n';
+    failure = Failure{message, FailureFile(std::current_exception())};
 }
 
 // The window offers to open the patch and close; a command line has nothing to open it in.

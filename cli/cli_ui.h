@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/commands.h"
 #include "core/session.h"
 #include "core/ui.h"
 
@@ -18,6 +19,7 @@ public:
 
     std::optional<std::string> file;    // what the open dialog answers; nothing: cancel
     std::optional<std::string> folder;  // what the folder browser answers
+    std::optional<Failure> failure;     // the last error shown
 
     std::optional<std::string> ChooseFile(const std::string& title, int filterIndex) override;
     std::optional<std::string> ChooseFolder(const std::string& title) override;

@@ -7,11 +7,19 @@
 
 namespace tonvale {
 
-// Where a command's output goes: the log to out, errors (and the progress bar, when drawn) to err.
+// Where a command's output goes: the log (or its result as one JSON object) to out, errors (and the progress bar,
+// when drawn) to err.
 struct Console {
     std::ostream& out;
     std::ostream& err;
     bool drawProgress = false;  // err is a terminal
+    bool json = false;          // out gets the JSON object instead of the log
+};
+
+// An error that ended a command: its message as stderr shows it, and the file it names (empty: none).
+struct Failure {
+    std::string message;
+    std::string file;
 };
 
 // Files written from the state a command reached; empty: not wanted.

@@ -24,7 +24,10 @@ Outcome SaveRows(Session& session, CliUi& ui, const std::vector<std::string>& nu
             allFound = false;
         }
     }
-    if (!allFound) return Outcome::Stopped;
+    if (!allFound) {
+        session.findings.stopped = "no row of the ring table has a number given with --ring";
+        return Outcome::Stopped;
+    }
 
     for (const int row : rows) {
         session.table.currentRow = row;
@@ -52,13 +55,15 @@ int RunExtract(const ExtractArgs& args, const Console& console) {
         // "save all" of an empty ring list does nothing; here the user asked for files and gets none.
         console.err << "tonvale: " << EscapeControls(*ui.file)
                     << ": its RIT gave no ring record; no ring file was written\n";
+        session.findings.stopped = "the RIT gave no ring record";
         outcome = Outcome::Stopped;
     } else if (outcome == Outcome::Done) {
         outcome =
             args.rings.empty() ? RunCommand(session, ui, SaveAll) : SaveRows(session, ui, args.rings, console.err);
     }
     ui.EndProgress();
-    return FinishCommand(session, outcome, files, console);
+    return FinishCommand(session, ui, outcome, files, console,
+                         [&](const CommandEnd& end) { return ExtractJson(session, *ui.folder, end); });
 }
 
 }  // namespace tonvale

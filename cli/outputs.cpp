@@ -70,20 +70,25 @@ void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std:
     }
 }
 
-int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& files, const Console& console) {
-    console.out << session.log.Text("\n") << std::flush;
+int FinishCommand(const Session& session, const CliUi& ui, Outcome outcome, const ResultFiles& files,
+                  const Console& console, const JsonResult& json) {
+    if (!console.json) console.out << session.log.Text("\n") << std::flush;
     int code = ExitCodeOf(outcome);
+    CommandEnd end{.outcome = outcome, .stopped = session.findings.stopped, .failure = ui.failure};
     const auto write = [&](const std::string& path, const auto& writeFile) {
         if (path.empty()) return;
         try {
             writeFile(ToPath(path));
-        } catch (const IoError&) {
-            console.err << "tonvale: " << FailureMessage(std::current_exception()) << '\n';
+        } catch (const IoError& e) {
+            const std::string message = FailureMessage(std::current_exception());
+            console.err << "tonvale: " << message << '\n';
             code = 2;
+            if (!end.failure) end = {.outcome = Outcome::Failed, .stopped = {}, .failure = Failure{message, e.File()}};
         }
     };
     write(files.table, [&](const auto& path) { WriteWholeFile(path, TableText(session.table)); });
     write(files.saveLog, [&](const auto& path) { WriteTextFile(path, session.log.Lines()); });
+    if (console.json) console.out << json(end) << std::flush;
     return code;
 }
 

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "cli/cli_ui.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "core/command.h"
 #include "core/session.h"
 
@@ -32,8 +36,13 @@ void ApplyAnalysisFlags(const AnalysisFlags& flags, Options& options);
 // Empty paths stand for files not wanted.
 void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 
-// Ends a command: the log to stdout, then the result files from the state reached. Returns the exit code of
+// The command's result as a JSON object, from the session it left and how it ended.
+using JsonResult = std::function<std::string(const CommandEnd& end)>;
+
+// Ends a command: the log to stdout, then the result files from the state reached; with --json, the result files,
+// then the JSON object, which names the error of a result file that could not be written. Returns the exit code of
 // the outcome, or 2 when a result file cannot be written.
-int FinishCommand(const Session& session, Outcome outcome, const ResultFiles& files, const Console& console);
+int FinishCommand(const Session& session, const CliUi& ui, Outcome outcome, const ResultFiles& files,
+                  const Console& console, const JsonResult& json);
 
 }  // namespace tonvale

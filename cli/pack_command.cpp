@@ -41,6 +41,8 @@ int RunPack(const PackArgs& args, const Console& console) {
     if (!image.empty()) {
         if (const std::string why = ForeignFreeIni(image, workDir); !why.empty()) {
             console.err << "tonvale: " << EscapeControls(image) << ": " << why << '\n';
+            if (console.json)
+                console.out << PackJson(NewSession(), ringFile, workDir, {.outcome = Outcome::Stopped, .stopped = why});
             return 1;
         }
     }
@@ -56,7 +58,8 @@ int RunPack(const PackArgs& args, const Console& console) {
     const CommandFiles inputs;  // the table is written over no file that the command read
     const Outcome outcome = RunCommand(session, ui, Compress);
     ui.EndProgress();
-    return FinishCommand(session, outcome, files, console);
+    return FinishCommand(session, ui, outcome, files, console,
+                         [&](const CommandEnd& end) { return PackJson(session, ringFile, workDir, end); });
 }
 
 }  // namespace tonvale

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/watched_output.h"
 #include "core/command.h"
 #include "core/file_io.h"
@@ -26,6 +27,7 @@ const std::string kExitCodes =
 
 // The parsed arguments of every command; only the chosen command's are used.
 struct Arguments {
+    bool json = false;
     AnalyzeArgs analyze;
     ExtractArgs extract;
     PackArgs pack;
@@ -98,6 +100,11 @@ const CLI::Validator& ExistingDir() {
     return check;
 }
 
+void AddJson(CLI::App& command, bool& json) {
+    command.add_flag("--json", json,
+                     "print the result as one JSON object instead of the log (docs/json.md), errors included");
+}
+
 void AddImage(CLI::App& command, std::string& image) {
     command.add_option("IMAGE", image, "the FullFlash image (*.bin, *.fls)")->required()->type_name("");
 }
@@ -122,7 +129,7 @@ void AddAnalysisFlags(CLI::App& command, AnalysisFlags& flags, ResultFiles& file
         ->check(NotEmpty());
 }
 
-CLI::App* AddAnalyze(CLI::App& app, AnalyzeArgs& args) {
+CLI::App* AddAnalyze(CLI::App& app, AnalyzeArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("analyze", "Analyses an image: its RITs, rings, gaps and ring space");
     command->footer(
         "Runs the analysis as if IMAGE had been chosen in the open dialog. stdout: the log after the command, one\n"
@@ -131,10 +138,11 @@ CLI::App* AddAnalyze(CLI::App& app, AnalyzeArgs& args) {
         kExitCodes);
     AddImage(*command, args.image);
     AddAnalysisFlags(*command, args.flags, args.files);
+    AddJson(*command, json);
     return command;
 }
 
-CLI::App* AddExtract(CLI::App& app, ExtractArgs& args) {
+CLI::App* AddExtract(CLI::App& app, ExtractArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("extract", "Analyses an image, then writes its rings to files");
     command->footer(
         "Analyses IMAGE, then \"save all\" into DIR, or \"save this\" once for each table row whose number column\n"
@@ -150,10 +158,11 @@ CLI::App* AddExtract(CLI::App& app, ExtractArgs& args) {
         ->transform(CLI::Validator(RingNumberCheck, ""));
     command->add_flag("--no-mask", args.noMask, "\"Add FF name as mask\" unchecked (default checked)");
     AddAnalysisFlags(*command, args.flags, args.files);
+    AddJson(*command, json);
     return command;
 }
 
-CLI::App* AddPack(CLI::App& app, PackArgs& args) {
+CLI::App* AddPack(CLI::App& app, PackArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("pack", "Packs a set of ring files into ring_package.vkp");
     command->footer(
         "Packs the set of RINGFILE (every ring file of its mask in its folder) into the free blocks of\n"
@@ -177,10 +186,11 @@ CLI::App* AddPack(CLI::App& app, PackArgs& args) {
                      "the image free.ini belongs to: every data line also carries its current bytes as old bytes")
         ->type_name("IMAGE")
         ->check(NotEmpty());
+    AddJson(*command, json);
     return command;
 }
 
-CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
+CLI::App* AddApply(CLI::App& app, ApplyArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("apply", "Writes a copy of an image with a patch applied");
     command->footer(
         "Writes OUT, a copy of IMAGE with the new bytes of PATCH applied; IMAGE is never changed. PATCH holds\n"
@@ -195,12 +205,13 @@ CLI::App* AddApply(CLI::App& app, ApplyArgs& args) {
     command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
     command->add_option("-o,--out", args.out, "the patched copy to write")->required()->type_name("OUT");
     command->add_flag("--undo", args.undo, "take the patch back out: write its old bytes where its new bytes are");
+    AddJson(*command, json);
     return command;
 }
 
 CLI::App* AddOldBytes(CLI::App& app, OldBytesArgs& args) {
-    CLI::App* command =
-        app.add_subcommand("add-old-bytes", "Writes a copy of a patch whose data lines carry an image's bytes as old bytes");
+    CLI::App* command = app.add_subcommand(
+        "add-old-bytes", "Writes a copy of a patch whose data lines carry an image's bytes as old bytes");
     command->footer(
         "Writes OUT, a copy of PATCH in which every data line without old bytes carries IMAGE's current bytes at\n"
         "its addresses as old bytes (\"AAAAAA: NEWHEX\" becomes \"AAAAAA: OLDHEX NEWHEX\"), so that the patch can be\n"
@@ -212,7 +223,7 @@ CLI::App* AddOldBytes(CLI::App& app, OldBytesArgs& args) {
     return command;
 }
 
-CLI::App* AddCheck(CLI::App& app, CheckArgs& args) {
+CLI::App* AddCheck(CLI::App& app, CheckArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("check", "Says whether a patch is safe to flash into its image");
     command->footer(
         "Applies PATCH to a copy of IMAGE in memory (IMAGE is never written) and checks that DIR/free.ini\n"
@@ -238,6 +249,7 @@ CLI::App* AddCheck(CLI::App& app, CheckArgs& args) {
                      "another patch flashed into the same image; no byte may be written by both (repeatable)")
         ->type_name("OTHER.vkp")
         ->allow_extra_args(false);
+    AddJson(*command, json);
     return command;
 }
 
@@ -313,12 +325,19 @@ CLI::App* AddFit(CLI::App& app, FitArgs& args) {
     return command;
 }
 
-int UsageError(std::ostream& err, const std::string& why) {
-    err << "tonvale: usage: " << why << "\nRun 'tonvale --help' for more information.\n";
+// What the arguments chose, as far as an error that ends the run outside a command needs to know.
+struct Chosen {
+    std::string command;  // empty: none was named
+    bool json = false;
+};
+
+int UsageError(const Console& console, const Chosen& chosen, const std::string& why) {
+    console.err << "tonvale: usage: " << why << "\nRun 'tonvale --help' for more information.\n";
+    if (chosen.json) console.out << FailureJson(chosen.command, {"usage: " + why, ""});
     return 2;
 }
 
-int Run(const std::vector<std::string>& args, const Console& console) {
+int Run(const std::vector<std::string>& args, const Console& console, Chosen& chosen) {
     CLI::App app("Tonvale: analyses FullFlash images, extracts their rings and packs ring files into a patch.",
                  "tonvale");
     app.require_subcommand(1);
@@ -327,24 +346,27 @@ int Run(const std::vector<std::string>& args, const Console& console) {
     app.footer(kExitCodes);
     app.set_version_flag("--version", "tonvale " TONVALE_VERSION, "print the version and exit");
     Arguments parsed;
-    CLI::App* const analyze = AddAnalyze(app, parsed.analyze);
-    CLI::App* const extract = AddExtract(app, parsed.extract);
-    CLI::App* const pack = AddPack(app, parsed.pack);
-    CLI::App* const apply = AddApply(app, parsed.apply);
+    CLI::App* const analyze = AddAnalyze(app, parsed.analyze, parsed.json);
+    CLI::App* const extract = AddExtract(app, parsed.extract, parsed.json);
+    CLI::App* const pack = AddPack(app, parsed.pack, parsed.json);
+    CLI::App* const apply = AddApply(app, parsed.apply, parsed.json);
     CLI::App* const oldBytes = AddOldBytes(app, parsed.oldBytes);
-    CLI::App* const check = AddCheck(app, parsed.check);
+    CLI::App* const check = AddCheck(app, parsed.check, parsed.json);
     AddDemo(app, parsed.demo);
     CLI::App* const render = AddRender(app, parsed.render);
     CLI::App* const fit = AddFit(app, parsed.fit);
 
     // CLI11 itself would only say that a command is required.
     const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
-    if (!args.empty() && !args.front().starts_with('-') &&
-        std::none_of(commands.begin(), commands.end(),
-                     [&](const CLI::App* c) { return c->get_name() == args.front(); }))
+    const bool named = !args.empty() && std::any_of(commands.begin(), commands.end(),
+                                                    [&](const CLI::App* c) { return c->get_name() == args.front(); });
+    // A usage error is given as JSON too when the arguments ask for it, though they do not parse.
+    chosen = {named ? args.front() : "", std::find(args.begin(), args.end(), "--json") != args.end()};
+    if (!args.empty() && !args.front().starts_with('-') && !named)
         return UsageError(
-            console.err,
-            "'" + args.front() + "' is not a command (analyze, extract, pack, apply, add-old-bytes, check, demo, render, fit)");
+            console, chosen,
+            "'" + args.front() +
+                "' is not a command (analyze, extract, pack, apply, add-old-bytes, check, demo, render, fit)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
@@ -356,18 +378,21 @@ int Run(const std::vector<std::string>& args, const Console& console) {
         console.out << version.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
-        return UsageError(console.err, e.what());
+        return UsageError(console, chosen, e.what());
     }
 
-    if (analyze->parsed()) return RunAnalyze(parsed.analyze, console);
-    if (extract->parsed()) return RunExtract(parsed.extract, console);
-    if (pack->parsed()) return RunPack(parsed.pack, console);
-    if (apply->parsed()) return RunApply(parsed.apply, console);
-    if (oldBytes->parsed()) return RunAddOldBytes(parsed.oldBytes, console);
-    if (check->parsed()) return RunCheck(parsed.check, console);
-    if (render->parsed()) return RunRender(parsed.render, console);
-    if (fit->parsed()) return RunFit(parsed.fit, console);
-    return RunDemo(parsed.demo, console);
+    chosen.json = parsed.json;
+    Console output = console;
+    output.json = parsed.json;
+    if (analyze->parsed()) return RunAnalyze(parsed.analyze, output);
+    if (extract->parsed()) return RunExtract(parsed.extract, output);
+    if (pack->parsed()) return RunPack(parsed.pack, output);
+    if (apply->parsed()) return RunApply(parsed.apply, output);
+    if (oldBytes->parsed()) return RunAddOldBytes(parsed.oldBytes, output);
+    if (check->parsed()) return RunCheck(parsed.check, output);
+    if (render->parsed()) return RunRender(parsed.render, output);
+    if (fit->parsed()) return RunFit(parsed.fit, output);
+    return RunDemo(parsed.demo, output);
 }
 
 }  // namespace
@@ -379,10 +404,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Commands report their own errors; this catches those that arise around them (paths, result files, the
     // apply command) and anything a command let through, which must not end the process without a message.
     int code = 2;
+    Chosen chosen;
     try {
-        code = Run(args, console);
+        code = Run(args, console, chosen);
     } catch (...) {
-        err << "tonvale: " << FailureMessage(std::current_exception()) << '\n';
+        const Failure failure{FailureMessage(std::current_exception()), FailureFile(std::current_exception())};
+        err << "tonvale: " << failure.message << '\n';
+        if (chosen.json) out << FailureJson(chosen.command, failure);
     }
     // The log is the command's result: when it could not be written, the run did not succeed.
     if (!out.flush()) {

@@ -39,6 +39,17 @@ std::string FailureMessage(const std::exception_ptr& error) {
     return EscapeControls(MessageOf(error, nullptr));
 }
 
+std::string FailureFile(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const IoError& e) {
+        return e.File();
+    } catch (...) {
+        return {};
+    }
+}
+
 bool RunStep(Ui& ui, const std::function<void()>& step) {
     try {
         step();

@@ -16,7 +16,13 @@ public:
 // A file that cannot be opened, read or written. The message names the file and says why.
 class IoError : public UserError {
 public:
-    IoError(const std::string& file, const std::string& why) : UserError(file + ": " + why) {}
+    IoError(const std::string& file, const std::string& why) : UserError(file + ": " + why), file_(file) {}
+
+    // The file the message names.
+    [[nodiscard]] const std::string& File() const { return file_; }
+
+private:
+    std::string file_;
 };
 
 // A text that should hold a whole number and does not. The message names the text.

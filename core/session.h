@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/findings.h"
 #include "core/grid.h"
 #include "core/image.h"
 #include "core/log.h"
@@ -53,6 +54,7 @@ struct Session {
     std::shared_ptr<const Image> image;
     bool ringListFromPatch = false;  // RingList comes from a packing run, not from the analysed image
     std::string patchImage;  // packing: the image whose current bytes the patch carries as old bytes; empty: none
+    Findings findings;       // what the commands found, as data
 };
 
 // Disables the three menu items.

@@ -44,7 +44,9 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
         const ring& r = session.RingList.at(static_cast<std::size_t>(i));
         // The bytes are taken before the file is touched: data outside the image leaves an older file as it was.
         const auto data = r.size > 0 ? image->Slice(r.offset, r.size) : std::span<const std::uint8_t>();
-        WriteWholeFile(ToPath(RingFileName(dir, mask, r)), data, OutputName::Made);
+        const std::string fileName = RingFileName(dir, mask, r);
+        WriteWholeFile(ToPath(fileName), data, OutputName::Made);
+        session.findings.extracted.push_back(fileName);
         bytes += static_cast<std::int64_t>(data.size());
     }
 

@@ -47,11 +47,14 @@ Outcome PackRings(Session& session, Ui& ui) {
     session.RingList.clear();
     session.ringListFromPatch = true;  // whatever happens now, RingList no longer describes the analysed image
     session.image.reset();
+    session.findings.stopped.clear();
+    session.findings.pack = {};
     // Another run packing into the same folder would write the same patch and its temporary files.
     const FolderLock workFolder(ToPath(session.WorkDir.empty() ? CurrentDirText() : session.WorkDir));
     const FreeIni ini = LoadFreeIni(session.WorkDir, session.BlockList, session.log).values;
     if (ini.RIT == 0 || ini.MUL <= 0) {
         session.keepCompressDisabled = true;
+        session.findings.stopped = "free.ini is missing or names no RIT address or page size";
         return Outcome::Stopped;
     }
     session.log.Replace("");
@@ -66,6 +69,7 @@ Outcome PackRings(Session& session, Ui& ui) {
     FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     if (session.RingList.empty()) {
         session.log.Add("No rings to pack");
+        session.findings.stopped = "no rings to pack";
         return Outcome::Stopped;
     }
     MergeBlocks(session.BlockList, ini.RIT, ini.NUM, session.log, MergePasses::UntilNoneJoins);
@@ -82,15 +86,21 @@ Outcome PackRings(Session& session, Ui& ui) {
                         .newRit = PrefilledRit(session.RingList, session.BlockList, ini.NUM, ini.MUL, base),
                         .byteTotal = 0,
                         .rooms = {}};
-    if (!PlaceRings(session, ui, ini.RIT, placement, files)) return Outcome::Stopped;
+    if (!PlaceRings(session, ui, ini.RIT, placement, files)) {
+        session.findings.stopped = "no room in the free blocks for every ring";
+        return Outcome::Stopped;
+    }
     RefuseSharedBytes(session.RingList);
 
     ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
     session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
     DrawMeter(session.meter);
     if (session.options.FillFree) FillFreeSpace(session.BlockList);
-    WritePatch(JoinPath(session.WorkDir, kPatchFileName), collected->folder, ini.RIT, placement.newRit,
-               session.BlockList, image ? image->Bytes() : std::span<const std::uint8_t>());
+    const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
+    const std::int64_t dataLines =
+        WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList,
+                   image ? image->Bytes() : std::span<const std::uint8_t>());
+    session.findings.pack = {.patchPath = patchPath, .dataLines = dataLines, .oldBytes = image.has_value()};
     ShowPackedTable(session.table, session.RingList);
     return Outcome::Done;
 }

@@ -174,16 +174,21 @@ std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<cons
     return text;
 }
 
-void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
-                std::span<const std::uint8_t> newRit, std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
+std::int64_t WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
+                        std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
+                        std::span<const std::uint8_t> image) {
     WriteWholeFile(
         ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, image); },
         OutputName::Made);
+    auto dataLines = static_cast<std::int64_t>(LineCount(newRit.size()));
     for (blo& block : blocks) {
-        block.start += static_cast<std::int32_t>(LineCount(block.data.size()) * kBytesPerLine);
+        const std::size_t lines = LineCount(block.data.size());
+        dataLines += static_cast<std::int64_t>(lines);
+        block.start += static_cast<std::int32_t>(lines * kBytesPerLine);
         block.data.clear();
         block.data.shrink_to_fit();
     }
+    return dataLines;
 }
 
 }  // namespace tonvale

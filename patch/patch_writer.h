@@ -25,10 +25,10 @@ void FillFreeSpace(std::vector<blo>& blocks);
                                     const std::vector<blo>& blocks, std::span<const std::uint8_t> image = {});
 
 // Writes the patch (with old bytes from image, when given) to path, replacing an older one as a whole, then moves each
-// written block's start past its lines and empties its data. Throws IoError naming the file; the old patch then stays
-// as it was.
-void WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
-                std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
-                std::span<const std::uint8_t> image = {});
+// written block's start past its lines and empties its data. Returns the count of data lines written. Throws IoError
+// naming the file; the old patch then stays as it was.
+std::int64_t WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
+                        std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
+                        std::span<const std::uint8_t> image = {});
 
 }  // namespace tonvale
