@@ -8,6 +8,12 @@ file(COPY ${TONVALE_CLI11_HEADERS}/CLI DESTINATION ${CMAKE_BINARY_DIR}/cli11/inc
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/cli11/include)
 
+# nlohmann-json: header-only, copied the same way.
+find_path(TONVALE_NLOHMANN_JSON_HEADERS nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY ${TONVALE_NLOHMANN_JSON_HEADERS}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/nlohmann_json/include)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/nlohmann_json/include)
+
 # GoogleTest: built from the sources that Debian's googletest package ships.
 if(TONVALE_BUILD_TESTS)
     set(TONVALE_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")

@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev nlohmann-json3-dev
+    python3 python3-jsonschema  # the tests validate the command line's JSON against its schema
     qt6-base-dev libgl-dev libxkbcommon-dev
     libsndfile1-dev libsoxr-dev libfluidsynth-dev timgm6mb-soundfont  # sound files, resampling, MIDI and its GM sounds
     fontconfig fonts-dejavu-core xvfb xauth
