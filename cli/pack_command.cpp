@@ -42,7 +42,8 @@ int RunPack(const PackArgs& args, const Console& console) {
         if (const std::string why = ForeignFreeIni(image, workDir); !why.empty()) {
             console.err << "tonvale: " << EscapeControls(image) << ": " << why << '\n';
             if (console.json)
-                console.out << PackJson(NewSession(), ringFile, workDir, {.outcome = Outcome::Stopped, .stopped = why});
+                console.out << PackJson(NewSession(), ringFile, workDir,
+                                        {.outcome = Outcome::Stopped, .stopped = why, .failure = {}});
             return 1;
         }
     }

@@ -43,7 +43,7 @@ std::string FailureFile(const std::exception_ptr& error) {
     if (!error) return {};
     try {
         std::rethrow_exception(error);
-    } catch (const IoError& e) {
+    } catch (const UserError& e) {
         return e.File();
     } catch (...) {
         return {};

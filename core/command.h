@@ -23,7 +23,7 @@ enum class Outcome {
 // terminal controls.
 [[nodiscard]] std::string FailureMessage(const std::exception_ptr& error, const Ui& ui);
 [[nodiscard]] std::string FailureMessage(const std::exception_ptr& error);
-// The file a failure names (an IoError's), as given; empty for a failure that names none.
+// The file a failure names (a UserError's), as given; empty for a failure that names none.
 [[nodiscard]] std::string FailureFile(const std::exception_ptr& error);
 
 // Runs a step outside the commands (a start-up or closing step); any failure is shown through the Ui. False when

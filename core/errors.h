@@ -11,18 +11,19 @@ namespace tonvale {
 class UserError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    UserError(const std::string& message, std::string file) : std::runtime_error(message), file_(std::move(file)) {}
+
+    // The file the message names; empty when it names none.
+    [[nodiscard]] const std::string& File() const { return file_; }
+
+private:
+    std::string file_;
 };
 
 // A file that cannot be opened, read or written. The message names the file and says why.
 class IoError : public UserError {
 public:
-    IoError(const std::string& file, const std::string& why) : UserError(file + ": " + why), file_(file) {}
-
-    // The file the message names.
-    [[nodiscard]] const std::string& File() const { return file_; }
-
-private:
-    std::string file_;
+    IoError(const std::string& file, const std::string& why) : UserError(file + ": " + why, file) {}
 };
 
 // A text that should hold a whole number and does not. The message names the text.

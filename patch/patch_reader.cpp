@@ -73,7 +73,7 @@ PatchError::PatchError(int lineNumber, const std::string& why)
     : UserError("line " + std::to_string(lineNumber) + ": " + why), line(lineNumber) {}
 
 PatchError PatchError::In(const std::string& file) const {
-    return {file + ": " + what(), line};
+    return {file + ": " + what(), line, file};
 }
 
 bool Patch::WritesNothing() const {

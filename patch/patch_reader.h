@@ -39,7 +39,8 @@ public:
     int line;  // counted from 1
 
 private:
-    PatchError(const std::string& message, int lineNumber) : UserError(message), line(lineNumber) {}
+    PatchError(const std::string& message, int lineNumber, const std::string& file)
+        : UserError(message, file), line(lineNumber) {}
 };
 
 // One data line, its bytes viewing memory of the Patch (or of the reader, for a line handed to a visitor).

@@ -174,9 +174,9 @@ TEST(JsonAnalyze, AgreesWithTheLogAndTheTableOfTheSameRun) {
         const std::vector<std::string> log = Lines(plain.out);
         EXPECT_EQ(log.front(), ";" + json["image"]["model"].get<std::string>());
         std::vector<std::string> runLines;
-        for (const Json& run : json["rits"])
-            runLines.push_back(";" + Hex6(run["offset"].get<std::int64_t>()) + "-" +
-                               Hex6(run["end"].get<std::int64_t>()) + " ;" + std::to_string(run["entries"].get<int>()) +
+        for (const Json& rit : json["rits"])
+            runLines.push_back(";" + Hex6(rit["offset"].get<std::int64_t>()) + "-" +
+                               Hex6(rit["end"].get<std::int64_t>()) + " ;" + std::to_string(rit["entries"].get<int>()) +
                                " rings");
         EXPECT_EQ(runLines, Matching(log, std::regex(";[0-9A-F]{6}-[0-9A-F]{6} ;[0-9]+ rings")));
         EXPECT_EQ(StretchLines(json["ring_space"], "", "b"), Section(log, ";RING SPACE:", 1));
@@ -236,7 +236,7 @@ TEST(JsonExtract, NamesEveryRingFileWritten) {
     EXPECT_NE(runs.plain.out.find("done. " + std::to_string(files.size()) + "ring(s)"), std::string::npos);
 }
 
-// A ring set with a duplicate and a blank, and the free.ini of an image for it.
+// A ring set with a duplicate and a blank, an image with an empty RIT and erased flash, and its free.ini.
 struct PackFixture {
     TempDir dir;
     ffgen::RingSet set = ffgen::RingSet("C65")
@@ -248,7 +248,9 @@ struct PackFixture {
                              .Ring(5, 0x15, "wav", 40);
     PackFixture() {
         set.WriteTo(dir / "rings");
-        ffgen::ImageBuilder(0xE00000).Signature().WriteTo(dir / "ff.bin");
+        ffgen::ImageBuilder image(0xE00000);
+        image.Signature().Rit(0x100000, 0x100100, ffgen::EmptySlots(8));
+        image.WriteTo(dir / "ff.bin");
         WriteFileBytes(dir / "free.ini", "RIT:100000\r\nNUM:8\r\n300000-30FFFF ;64k\r\n");
     }
     [[nodiscard]] std::string RingFile() const { return set.PathOf(dir / "rings", 1).string(); }
@@ -346,6 +348,33 @@ TEST(JsonApplyAndCheck, ReportWhatTheyWroteAndTheVerdict) {
     ExpectSameEnd(unsafe);
     EXPECT_EQ(unsafe.object["safe"], false);
     EXPECT_TRUE(unsafe.object["stopped"].is_null());
+
+    // Each point is the log's "ok: " or "NOT OK: " line with the faults under it, and the reasons are the verdict's.
+    for (const TwoRuns* check : {&safe, &unsafe}) {
+        std::vector<std::string> lines;
+        for (const Json& warning : check->object["warnings"]) lines.push_back("warning: " + warning.get<std::string>());
+        std::vector<std::string> reasons;
+        for (const Json& point : check->object["points"]) {
+            lines.push_back((point["ok"].get<bool>() ? "ok: " : "NOT OK: ") + point["headline"].get<std::string>());
+            for (const Json& fault : point["faults"]) lines.push_back("    " + fault["text"].get<std::string>());
+            if (!point["ok"].get<bool>()) reasons.push_back(point["reason"]);
+        }
+        EXPECT_EQ(check->object["reasons"].get<std::vector<std::string>>(), reasons);
+        std::vector<std::string> log = Lines(check->plain.out);
+        const std::string verdict = log.back();
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(check->object["summary"].size()));
+        log.pop_back();
+        EXPECT_EQ(log, lines);
+        std::string joined;
+        for (const std::string& reason : reasons) joined += (joined.empty() ? "" : "; ") + reason;
+        EXPECT_EQ(verdict, reasons.empty() ? "Verdict: safe to flash" : "Verdict: NOT safe to flash: " + joined);
+    }
+    const Json& points = unsafe.object["points"];
+    const auto outside = std::find_if(points.begin(), points.end(), [](const Json& p) { return !p["ok"].get<bool>(); });
+    ASSERT_NE(outside, points.end());
+    EXPECT_EQ((*outside)["reason"], "writes outside the free blocks");
+    ASSERT_EQ((*outside)["faults"].size(), 1u) << unsafe.plain.out;
+    EXPECT_EQ((*outside)["faults"][0]["lines"], Json::array({1}));
 }
 
 // An error is an object with the message and the file it names, and the log as far as the command got; a
@@ -362,7 +391,7 @@ TEST(JsonErrors, AnErrorOrAStopIsOneObjectWithTheLogSoFar) {
         std::vector<std::string> args;
         int exitCode;
         const char* file;     // the error's file within the folder; nullptr: no error
-        const char* stopped;  // nullptr: no stop
+        const char* stopped;  // how the reason of a stop begins; nullptr: no stop
     } cases[] = {
         {{"analyze", "missing.bin"}, 2, "missing.bin", nullptr},
         {{"analyze", "small.bin", "--rit-min", "5", "--search-free", "--free-len", "lots"}, 2, "", nullptr},
@@ -380,6 +409,7 @@ TEST(JsonErrors, AnErrorOrAStopIsOneObjectWithTheLogSoFar) {
          1,
          nullptr,
          "free.ini is missing or names no RIT address or page size"},
+        {{"pack", f.RingFile(), "--image", "small.bin"}, 1, nullptr, "free.ini does not belong to this image: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
@@ -388,7 +418,10 @@ TEST(JsonErrors, AnErrorOrAStopIsOneObjectWithTheLogSoFar) {
         ExpectSameEnd(runs);
         const Json& json = runs.object;
         EXPECT_EQ(json["command"], c.args[0]);
-        EXPECT_EQ(json["stopped"], c.stopped ? Json(c.stopped) : Json());
+        if (c.stopped)
+            EXPECT_TRUE(json["stopped"].get<std::string>().starts_with(c.stopped)) << json["stopped"];
+        else
+            EXPECT_TRUE(json["stopped"].is_null()) << json["stopped"];
         if (!c.file) {
             EXPECT_TRUE(json["error"].is_null());
             continue;
