@@ -59,13 +59,9 @@ std::string_view KindName(std::uint8_t type) {
     }
 }
 
-// A packed duplicate has no bytes of its own and points where its first copy was placed, the one ring there with
-// bytes of its own.
+// The ring whose bytes a packed duplicate shares.
 const ring* FirstCopy(const std::vector<ring>& rings, const ring& r) {
-    if (r.size != 0 || r.link == 0) return nullptr;
-    for (const ring& other : rings)
-        if (other.size != 0 && other.link == r.link) return &other;
-    return nullptr;
+    return r.firstCopy && *r.firstCopy < rings.size() ? &rings[*r.firstCopy] : nullptr;
 }
 
 // The record a table row shows: after packing, row n shows the nth packed ring; after an analysis, the row names
@@ -94,7 +90,7 @@ Json RecordJson(const ring& r, const Session& session) {
     json["offset"] = r.offset;
     json["size"] = r.size;
     json["notes"] = r.type == RingType::Srt && r.size != 0 ? Json((r.size - 4) / 4) : Json();
-    const ring* first = session.ringListFromPatch ? FirstCopy(session.RingList, r) : nullptr;
+    const ring* first = FirstCopy(session.RingList, r);
     json["first_copy"] = first ? Json(first->num) : Json();
     json["file"] = session.ringListFromPatch ? Json(r.name) : Json();
     return json;
