@@ -205,6 +205,7 @@ std::string CheckJson(const CheckFiles& files, const CheckResult& result) {
     json["patch"] = files.patch;
     json["work_dir"] = files.workDir;
     json["rings"] = files.rings.empty() ? Json() : Json(files.rings);
+    json["with"] = files.others;
     json["safe"] = result.safe;
     json["summary"] = result.summary;
     json["warnings"] = result.warnings;

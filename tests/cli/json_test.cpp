@@ -343,10 +343,11 @@ TEST(JsonApplyAndCheck, ReportWhatTheyWroteAndTheVerdict) {
     EXPECT_EQ(safe.object["rings"], (f.dir / "rings").string());
 
     WriteFileBytes(f.dir / "outside.vkp", "000010: 00\r\n");
-    const TwoRuns unsafe = RunBoth({"check", "ff.bin", "outside.vkp"}, f.dir.Path());
+    const TwoRuns unsafe = RunBoth({"check", "ff.bin", "outside.vkp", "--with", "ring_package.vkp"}, f.dir.Path());
     EXPECT_EQ(unsafe.plain.exitCode, 1) << unsafe.plain.out << unsafe.plain.err;
     ExpectSameEnd(unsafe);
     EXPECT_EQ(unsafe.object["safe"], false);
+    EXPECT_EQ(unsafe.object["with"], Json::array({(f.dir / "ring_package.vkp").string()}));
     EXPECT_TRUE(unsafe.object["stopped"].is_null());
 
     // Each point is the log's "ok: " or "NOT OK: " line with the faults under it, and the reasons are the verdict's.
