@@ -174,7 +174,8 @@ CheckResult CheckPatchFiles(const CheckFiles& files) {
     }
 
     std::vector<std::string> readerWarnings;
-    for (const PatchWarning& w : patch.Warnings()) readerWarnings.push_back("line " + std::to_string(w.line) + ": " + w.why);
+    for (const PatchWarning& w : patch.Warnings())
+        readerWarnings.push_back("line " + std::to_string(w.line) + ": " + w.why);
 
     Log log;  // packing's report of free.ini, which the check does not show
     const FreeIniRead freeIni = ReadFreeIni(files.workDir, log);

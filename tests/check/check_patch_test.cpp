@@ -134,6 +134,18 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
              return "    2FFFFF-2FFFFF (1 byte), written by line " + std::to_string(line);
          },
          "writes outside the free blocks"},
+        {"the image's first byte written, outside the free blocks",
+         [this] {
+             const int line = AddLine("000000: FF 00");
+             return "    000000-000000 (1 byte), written by line " + std::to_string(line);
+         },
+         "writes outside the free blocks"},
+        {"the byte just past the RIT written",
+         [this] {
+             const int line = AddLine("100020: FF 00");
+             return "    100020-100020 (1 byte), written by line " + std::to_string(line);
+         },
+         "writes outside the free blocks"},
         {"the image's last byte written, outside the free blocks",
          [this] {
              const int line = AddLine("7A11FF: FF 00");
@@ -287,6 +299,24 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
     }
 }
 
+// What the patch reader warns of is said before the points, and leaves a patch that is safe otherwise safe.
+TEST_F(CheckPatchTest, TheReadersWarningsAreShownAndDoNotDecide) {
+    patch.push_back("+10");
+    patch.push_back("#pragma enable old_equal_ff");
+    const std::string offsetLine = std::to_string(patch.size() - 1);
+    const std::string pragmaLine = std::to_string(patch.size());
+    const Checked report = Check();
+    EXPECT_TRUE(report.result.safe) << ::testing::PrintToString(report.lines);
+    ASSERT_EQ(report.result.warnings.size(), 2U);
+    EXPECT_EQ(report.lines[3], "warning: line " + pragmaLine +
+                                   ": \"#pragma enable old_equal_ff\" is still in force at the end of the patch");
+    EXPECT_EQ(report.lines[4],
+              "warning: line " + offsetLine +
+                  ": the offset '+10' is still in force at the end of the patch (a line \"+0\" ends it)");
+    EXPECT_EQ(report.lines[5], "ok: free.ini fits the image: its base, its RIT and every free block");
+    EXPECT_EQ(report.lines.back(), "Verdict: safe to flash");
+}
+
 // A patcher flashes nothing from these, or, splitting lines otherwise, what no point of the check looked at.
 TEST_F(CheckPatchTest, APatchThatWritesNothingIsNeverSafe) {
     const std::string folder = ToText(dir.Path()) + kSeparator;
@@ -329,6 +359,13 @@ TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
               folder + "free.ini: names no RIT address"},
              {"a free.ini with no RIT entries", [this] { WriteFreeIni("RIT:100000\nNUM:0\n300000-30FFFF\n"); },
               folder + "free.ini: names no count of RIT entries"},
+             {"a ring folder without ring files",
+              [this] {
+                  std::filesystem::remove_all(rings);
+                  std::filesystem::create_directory(rings);
+                  testing::WriteFileBytes(rings / "notes.txt", "x");
+              },
+              folder + "rings: holds no ring files"},
              {"a ring folder that holds two sets",
               [this] { testing::WriteFileBytes(rings / "X_00_01.srt", std::string(8, '\0')); },
               folder + "rings: holds the ring files of 2 sets (C65_NN_II, X_NN_II); name the folder of the packed "
@@ -337,6 +374,8 @@ TEST_F(CheckPatchTest, WhatTheCheckCannotReadIsAnErrorNamingTheFile) {
         SCOPED_TRACE(c.name);
         patch = packed;
         WriteFreeIni(kFreeIni);
+        std::filesystem::remove_all(rings);
+        ringSet.WriteTo(rings);
         c.spoil();
         try {
             (void)Check(true);

@@ -143,6 +143,7 @@ TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
     ASSERT_EQ(Mismatches(image, own), std::vector<std::string>{});
     ASSERT_NE(image[0x401F56], 0xFF);
     ASSERT_NE(image[0x3FFFFF], 0xFF);
+    ASSERT_NE(image[0], 0xFF);
 
     const std::string foreign = " a byte that is neither ring data, a gap between rings nor erased flash";
     const struct {
@@ -156,6 +157,15 @@ TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
         {"a block that begins one byte before the ring space",
          {"RIT:100000", "NUM:300", "STR:000000", "3FFFFF-401F55"},
          {"free.ini's block 3FFFFF-401F55 holds at 3FFFFF" + foreign}},
+        {"a block from the ring space's last byte on",
+         {"RIT:100000", "NUM:300", "STR:000000", "401F55-401F60"},
+         {"free.ini's block 401F55-401F60 holds at 401F56" + foreign}},
+        {"a block at the image's first byte",
+         {"RIT:100000", "NUM:300", "STR:000000", "400000-401F55", "000000-00000F"},
+         {"free.ini's block 000000-00000F holds at 000000" + foreign}},
+        {"the image's first byte as the RIT's address",
+         {"RIT:000000", "NUM:300", "STR:000000", "400000-401F55"},
+         {"the image holds no RIT entry at free.ini's RIT address 000000"}},
         {"a block over code far from the rings",
          {"RIT:100000", "NUM:300", "STR:000000", "400000-401F55", "010000-01FFFF"},
          {"free.ini's block 010000-01FFFF holds at 010000" + foreign}},
@@ -186,6 +196,12 @@ TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Mismatches(image, c.freeIni), c.mismatches);
     }
+    // An entry the search would accept, 16 bytes before the end, where the search never looks.
+    std::vector<std::uint8_t> late = image;
+    const std::vector<std::uint8_t> entry = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::ranges::copy(entry, late.end() - 16);
+    EXPECT_EQ(Mismatches(late, {"RIT:FFFFF0", "NUM:1", "STR:000000"}),
+              std::vector<std::string>{"the image holds no RIT entry at free.ini's RIT address FFFFF0"});
 }
 
 }  // namespace
