@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times whole commands as a user runs them: each run a fresh process (hyperfine), beside the plain programs that do
 # the same input and output, then the scaling runs that vary one dimension at a time, and the peak memory of the
-# largest cases. Writes every table into build/bench/speed.md; with --readme it also replaces the README's speed
-# tables (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler, GNU time and python3
+# largest cases. Writes every table into build/bench/speed.md; with --docs it also replaces the speed tables of
+# docs/speed.md (between the two "speed tables" marks) with them. Needs hyperfine, a C compiler, GNU time and python3
 # (which reads hyperfine's results). Too slow for the test run, which only builds the programs timed here.
 #   RUNS (default 20): timed runs of each main command; SCALE_RUNS (default 5): of each scaling case.
 set -euo pipefail
@@ -181,7 +181,7 @@ print("| %s | %s | %s: %s | %.2fx | %s |" % (what, spread(tool), baseline, sprea
 PY
 }
 {
-    echo "Made by \`RUNS=$runs SCALE_RUNS=$scaleRuns scripts/bench.sh --readme\` on $machine, load average"
+    echo "Made by \`RUNS=$runs SCALE_RUNS=$scaleRuns scripts/bench.sh --docs\` on $machine, load average"
     echo "$load at the start. Medians (least-most) of $runs runs, each a fresh process, after 3 warm-up runs, of the"
     echo "release build:"
     echo
@@ -213,13 +213,13 @@ PY
 } >"$out/speed.md"
 echo "wrote $out/speed.md" >&2
 
-if [[ ${1:-} == --readme ]]; then
+if [[ ${1:-} == --docs ]]; then
     begin='<!-- speed tables: begin -->'
     end='<!-- speed tables: end -->'
     awk -v begin="$begin" -v end="$end" -v tables="$out/speed.md" '
         $0 == begin { print; while ((getline line < tables) > 0) print line; skip = 1; next }
         $0 == end { skip = 0 }
-        !skip { print }' README.md >"$out/README.md"
-    mv "$out/README.md" README.md
-    echo "updated README.md" >&2
+        !skip { print }' docs/speed.md >"$out/docs-speed.md"
+    mv "$out/docs-speed.md" docs/speed.md
+    echo "updated docs/speed.md" >&2
 fi
