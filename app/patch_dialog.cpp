@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/main_window.h"
 #include "app/qt_ui.h"
 #include "core/file_io.h"
 #include "core/paths.h"
@@ -204,6 +205,7 @@ std::optional<PatchFiles> QtPatchDialogs::ChooseFiles(PatchTask task, const Patc
 }
 
 void QtPatchDialogs::ShowVerdict(const std::string& verdict, bool safe) {
+    window_.ShowSession();
     QMessageBox box(safe ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("check a patch"),
                     ToQString(verdict), QMessageBox::Ok, &window_);
     box.exec();

@@ -47,16 +47,19 @@ private:
     QDialogButtonBox* buttons_ = nullptr;
 };
 
-// The patch dialogs of the window: the form, and the verdict in a message box.
+class MainWindow;
+
+// The patch dialogs of the window: the form, and the verdict in a message box over the window as it shows the
+// check's lines.
 class QtPatchDialogs final : public PatchDialogs {
 public:
-    QtPatchDialogs(QWidget& window, const std::string& workDir) : window_(window), workDir_(workDir) {}
+    QtPatchDialogs(MainWindow& window, const std::string& workDir) : window_(window), workDir_(workDir) {}
 
     std::optional<PatchFiles> ChooseFiles(PatchTask task, const PatchFiles& proposed) override;
     void ShowVerdict(const std::string& verdict, bool safe) override;
 
 private:
-    QWidget& window_;
+    MainWindow& window_;
     const std::string& workDir_;
 };
 
