@@ -5,11 +5,18 @@
 
 #include <mmsystem.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/ring_player.h"
+#include "core/command.h"
+#include "sound/midi_file.h"
+#include "sound/midi_fit.h"
 
 namespace tonvale {
 namespace {
@@ -34,17 +41,72 @@ double WavSeconds(std::span<const std::uint8_t> bytes) {
     return bytesPerSecond > 0 ? static_cast<double>(dataSize) / bytesPerSecond : 0;
 }
 
-// Plays WAV rings through PlaySound from memory, which decodes every encoding the system has a codec for (IMA
-// ADPCM, GSM 6.10 and the others of a standard installation). MIDI rings are not played: the system's MIDI
-// synthesizer takes its notes one by one from a sequencer, which this build does not have.
-class PlaySoundPlayer final : public RingPlayer {
+// Sends a song's channel messages, each at its second, to the system's MIDI synthesizer from a thread of its own.
+class MidiOutPlayer {
 public:
-    ~PlaySoundPlayer() override { Stop(); }
+    ~MidiOutPlayer() { Stop(); }
+
+    std::optional<std::string> Play(std::span<const std::uint8_t> bytes, const std::string& name) {
+        Stop();
+        std::vector<TimedMessage> messages;
+        try {
+            messages = TimedMessages(ParseMidi(bytes, name), name);
+        } catch (...) {
+            return FailureMessage(std::current_exception());
+        }
+        HMIDIOUT out = nullptr;
+        if (midiOutOpen(&out, MIDI_MAPPER, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+            return name + ": the system has no MIDI synthesizer to play it on";
+        stopping_ = false;
+        done_ = false;
+        thread_ = std::thread([this, out, messages = std::move(messages)] {
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_lock lock(mutex_);
+            for (const TimedMessage& message : messages) {
+                const auto at = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(message.seconds));
+                if (wake_.wait_until(lock, at, [this] { return stopping_; })) break;
+                DWORD packed = 0;
+                for (std::size_t i = 0; i < message.bytes.size(); ++i) packed |= DWORD{message.bytes[i]} << (8 * i);
+                midiOutShortMsg(out, packed);
+            }
+            midiOutReset(out);  // every note off
+            midiOutClose(out);
+            done_ = true;
+        });
+        return std::nullopt;
+    }
+
+    void Stop() {
+        if (!thread_.joinable()) return;
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    bool Playing() const { return thread_.joinable() && !done_; }
+
+private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> done_ = true;
+};
+
+// Plays WAV rings through PlaySound from memory, which decodes every encoding the system has a codec for (IMA
+// ADPCM, GSM 6.10 and the others of a standard installation), and MIDI rings on the system's MIDI synthesizer.
+class SystemPlayer final : public RingPlayer {
+public:
+    ~SystemPlayer() override { Stop(); }
 
     std::optional<std::string> Play(std::span<const std::uint8_t> bytes, SoundKind kind, const std::string& name,
                                     Ended) override {
         Stop();
-        if (kind == SoundKind::Midi) return name + ": playing MIDI rings is not available in the Windows build";
+        if (kind == SoundKind::Midi) return midi_.Play(bytes, name);
         // PlaySound reads the sound from this memory while it plays.
         bytes_.assign(bytes.begin(), bytes.end());
         if (!PlaySoundA(reinterpret_cast<LPCSTR>(bytes_.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
@@ -57,22 +119,27 @@ public:
     }
 
     void Stop() override {
+        midi_.Stop();
+        if (bytes_.empty()) return;
         PlaySoundA(nullptr, nullptr, 0);
         bytes_.clear();
     }
 
     // PlaySound does not say when a sound ends: it plays for as long as its file says.
-    bool Playing() const override { return !bytes_.empty() && std::chrono::steady_clock::now() < end_; }
+    bool Playing() const override {
+        return midi_.Playing() || (!bytes_.empty() && std::chrono::steady_clock::now() < end_);
+    }
 
 private:
     std::vector<std::uint8_t> bytes_;
     std::chrono::steady_clock::time_point end_;
+    MidiOutPlayer midi_;
 };
 
 }  // namespace
 
 std::unique_ptr<RingPlayer> MakeSystemPlayer() {
-    return std::make_unique<PlaySoundPlayer>();
+    return std::make_unique<SystemPlayer>();
 }
 
 }  // namespace tonvale

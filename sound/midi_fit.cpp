@@ -109,6 +109,15 @@ std::vector<MidiEvent> ShrinkMidi(const MidiSong& song, const std::string& name)
     return shrunk;
 }
 
+std::vector<TimedMessage> TimedMessages(const MidiSong& song, const std::string& name) {
+    const std::vector<MidiEvent> events = ShrinkMidi(song, name);
+    const TempoMap tempo(events, song.division);
+    std::vector<TimedMessage> messages;
+    for (const MidiEvent& event : events)
+        if (event.IsChannelMessage()) messages.push_back({tempo.Seconds(event.tick), event.bytes});
+    return messages;
+}
+
 FittedMidi FitMidi(std::span<const std::uint8_t> bytes, const std::string& name, std::size_t limit,
                    std::optional<double> maxSeconds) {
     const MidiSong song = ParseMidi(bytes, name);

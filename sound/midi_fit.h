@@ -26,6 +26,15 @@ struct MidiFacts {
 // bytes.
 [[nodiscard]] std::vector<MidiEvent> ShrinkMidi(const MidiSong& song, const std::string& name);
 
+// A channel message of a song at the second it is sent, as a player sends its notes to a synthesizer.
+struct TimedMessage {
+    double seconds = 0.0;
+    std::vector<std::uint8_t> bytes;
+};
+// The song's channel messages in time order, the tracks merged as ShrinkMidi merges them (IoError naming the
+// file for a format-2 file).
+[[nodiscard]] std::vector<TimedMessage> TimedMessages(const MidiSong& song, const std::string& name);
+
 // A MIDI ring made from a song.
 struct FittedMidi {
     std::vector<std::uint8_t> bytes;  // a format-0 file

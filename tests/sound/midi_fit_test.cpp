@@ -87,6 +87,23 @@ TEST(MidiFit, ASongTooLargeIsCutBeforeANoteWithTheSoundingNotesEnded) {
     EXPECT_DOUBLE_EQ(*shorter.cutAt, 10.0);
 }
 
+// What a player sends: each track's channel messages at their second, a tempo change in one track timing them all.
+TEST(MidiFit, TimedMessagesFollowTheOneTempoMapOfAllTracks) {
+    MidiTrackBytes tempo;
+    tempo.Tempo(0, 500'000).Meta(0, 0x06, "verse").Tempo(960, 250'000).End(960);
+    MidiTrackBytes notes;
+    notes.Event(0, {0xC1, 5}).Event(0, {0x91, 60, 100}).Event(960, {0x81, 60, 64}).Event(0, {0x91, 62, 90});
+    notes.Event(960, {0x81, 62, 10}).End();
+    const std::vector<TimedMessage> messages = TimedMessages(ParseMidi(MidiFile(1, 480, {tempo, notes}), "s"), "s");
+    const std::vector<std::pair<double, std::vector<std::uint8_t>>> expected = {
+        {0.0, {0xC1, 5}}, {0.0, {0x91, 60, 100}}, {1.0, {0x91, 60, 0}}, {1.0, {0x91, 62, 90}}, {1.5, {0x81, 62, 10}}};
+    ASSERT_EQ(messages.size(), expected.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_DOUBLE_EQ(messages[i].seconds, expected[i].first) << i;
+        EXPECT_EQ(messages[i].bytes, expected[i].second) << i;
+    }
+}
+
 TEST(MidiFit, RefusesWhatCannotBeMadeOneSmallSong) {
     MidiTrackBytes notes;
     notes.Event(0, {0x90, 60, 100}).Event(96, {0x80, 60, 0}).Event(0, {0x90, 62, 100}).Event(96, {0x80, 62, 0}).End();
