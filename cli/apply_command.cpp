@@ -25,7 +25,8 @@ int RunApply(const ApplyArgs& args, const Console& console) {
     const Image image = Image::Load(ToPath(imagePath));
     PatchedImage patched;
     try {
-        patched = args.undo ? UndoPatchFile(image.Bytes(), ToPath(patchPath)) : ApplyPatchFile(image.Bytes(), ToPath(patchPath));
+        patched = args.undo ? UndoPatchFile(image.Bytes(), ToPath(patchPath))
+                            : ApplyPatchFile(image.Bytes(), ToPath(patchPath));
     } catch (const PatchError& e) {
         throw e.In(patchPath);
     }

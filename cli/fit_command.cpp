@@ -5,6 +5,7 @@
 #include "cli/cli_paths.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/outputs.h"
 #include "cli/sound_input.h"
 #include "core/errors.h"
@@ -48,12 +49,12 @@ void WriteRing(const std::string& outPath, const std::vector<std::uint8_t>& byte
     WriteWholeFile(ToPath(outPath), bytes);
 }
 
-int FitSong(const FitArgs& args, const std::string& inputPath, const std::string& outPath,
-            const std::vector<std::uint8_t>& bytes, const Console& console) {
+// Each writes the ring and says what it did on out.
+FittedRing FitSong(const FitArgs& args, const std::string& inputPath, const std::string& outPath,
+                   const std::vector<std::uint8_t>& bytes, std::ostream& out) {
     if (!args.encoding.empty() || args.rate != 0 || !args.like.empty())
         throw IoError(inputPath, "a MIDI file becomes a MIDI ring, which has no encoding or rate to choose");
     const FittedMidi fitted = FitMidi(bytes, inputPath, kMaxRingSize, args.seconds);
-    std::ostream& out = console.out;
     out << "Shrunk losslessly from " << bytes.size() << " to " << fitted.shrunkSize
         << " bytes (one track, running status, no text events, one tempo map)\n";
     if (fitted.cutAt)
@@ -66,25 +67,31 @@ int FitSong(const FitArgs& args, const std::string& inputPath, const std::string
         << fitted.facts.mostNotes << " notes at once\n";
     WriteRing(outPath, fitted.bytes);
     out << "Wrote " << outPath << ": " << fitted.bytes.size() << " bytes, a format-0 MIDI file\n";
-    return 0;
+    return {.input = inputPath,
+            .out = outPath,
+            .kind = "mid",
+            .bytes = std::ssize(fitted.bytes),
+            .seconds = fitted.facts.seconds,
+            .cut = fitted.cutAt.has_value(),
+            .encoding = {},
+            .rate = 0};
 }
 
-int FitSound(const FitArgs& args, const std::string& inputPath, const std::string& outPath,
-             const std::vector<std::uint8_t>& bytes, const Console& console) {
+FittedRing FitSound(const FitArgs& args, const std::string& inputPath, const std::string& outPath,
+                    const std::vector<std::uint8_t>& bytes, const Console& console, std::ostream& out) {
     const Pcm sound = DecodeSound(bytes, inputPath);
     WavRingForm form;
     if (!args.like.empty()) {
         const WavFormat like = FormatLike(DialogPath(args.like), console);
         form.encoding = like.encoding;
         form.rate = like.rate;
-        console.out << "The wav rings of " << DialogPath(args.like) << " are mostly "
-                    << NameOf(like.encoding).description << " at " << like.rate << " Hz\n";
+        out << "The wav rings of " << DialogPath(args.like) << " are mostly " << NameOf(like.encoding).description
+            << " at " << like.rate << " Hz\n";
     }
     if (!args.encoding.empty()) form.encoding = *EncodingNamed(args.encoding);
     if (args.rate != 0) form.rate = args.rate;
     form.seconds = args.seconds;
 
-    std::ostream& out = console.out;
     out << "Read " << inputPath << ": " << Seconds(sound.Seconds()) << ", " << Channels(sound.channels) << " at "
         << sound.rate << " Hz\n";
     const std::int64_t frames = FramesThatFit(form.encoding, form.rate, kMaxRingSize);
@@ -95,7 +102,14 @@ int FitSound(const FitArgs& args, const std::string& inputPath, const std::strin
     WriteRing(outPath, fitted.bytes);
     out << "Wrote " << outPath << ": " << fitted.bytes.size() << " bytes, " << Seconds(fitted.seconds) << ", "
         << NameOf(form.encoding).description << " at " << form.rate << " Hz, mono\n";
-    return 0;
+    return {.input = inputPath,
+            .out = outPath,
+            .kind = "wav",
+            .bytes = std::ssize(fitted.bytes),
+            .seconds = fitted.seconds,
+            .cut = fitted.cut,
+            .encoding = std::string(NameOf(form.encoding).name),
+            .rate = form.rate};
 }
 
 }  // namespace
@@ -116,8 +130,11 @@ int RunFit(const FitArgs& args, const Console& console) {
         throw IoError(outPath, std::string("a ring made from a ") +
                                    (song ? "MIDI file is a MIDI file" : "sound is a WAV file") +
                                    ", which this name's extension does not say");
-    return song ? FitSong(args, inputPath, outPath, bytes, console)
-                : FitSound(args, inputPath, outPath, bytes, console);
+    std::ostringstream text;
+    const FittedRing fitted = song ? FitSong(args, inputPath, outPath, bytes, text)
+                                   : FitSound(args, inputPath, outPath, bytes, console, text);
+    console.out << (console.json ? FitJson(fitted, text.str()) : text.str());
+    return 0;
 }
 
 }  // namespace tonvale

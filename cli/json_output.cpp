@@ -224,6 +224,51 @@ std::string CheckJson(const CheckFiles& files, const CheckResult& result) {
     return Text(json);
 }
 
+// A command's printed text as log lines.
+Json TextLines(const std::string& text) {
+    Json lines = Json::array();
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+std::string OldBytesJson(const std::string& image, const std::string& patch, const std::string& out,
+                         const std::string& text) {
+    Json json = Head("add-old-bytes", {});
+    json["image"] = image;
+    json["patch"] = patch;
+    json["out"] = out;
+    json["log"] = TextLines(text);
+    return Text(json);
+}
+
+std::string RenderJson(const RenderedRing& rendered, const std::string& text) {
+    Json json = Head("render", {});
+    json["ring"] = rendered.ring;
+    json["out"] = rendered.out;
+    json["seconds"] = rendered.seconds;
+    json["channels"] = rendered.channels;
+    json["rate"] = rendered.rate;
+    json["cut"] = rendered.cut;
+    json["log"] = TextLines(text);
+    return Text(json);
+}
+
+std::string FitJson(const FittedRing& fitted, const std::string& text) {
+    Json json = Head("fit", {});
+    json["input"] = fitted.input;
+    json["out"] = fitted.out;
+    json["kind"] = fitted.kind;
+    json["bytes"] = fitted.bytes;
+    json["seconds"] = fitted.seconds;
+    json["cut"] = fitted.cut;
+    json["encoding"] = fitted.encoding.empty() ? Json() : Json(fitted.encoding);
+    json["rate"] = fitted.rate != 0 ? Json(fitted.rate) : Json();
+    json["log"] = TextLines(text);
+    return Text(json);
+}
+
 std::string FailureJson(std::string_view command, const Failure& failure) {
     Json json = Head(command, {.outcome = Outcome::Failed, .stopped = {}, .failure = failure});
     json["log"] = Json::array();

@@ -51,6 +51,34 @@ struct AppliedPatchReport {
 // check: the files, the verdict as "safe", each point with its faults and their patch lines, the reasons.
 [[nodiscard]] std::string CheckJson(const CheckFiles& files, const CheckResult& result);
 
+// add-old-bytes: the files; text is what the command prints without --json, one line each.
+[[nodiscard]] std::string OldBytesJson(const std::string& image, const std::string& patch, const std::string& out,
+                                       const std::string& text);
+
+// What render wrote.
+struct RenderedRing {
+    std::string ring;
+    std::string out;
+    double seconds = 0.0;
+    int channels = 0;
+    int rate = 0;
+    bool cut = false;  // the song plays longer than was rendered
+};
+[[nodiscard]] std::string RenderJson(const RenderedRing& rendered, const std::string& text);
+
+// What fit wrote.
+struct FittedRing {
+    std::string input;
+    std::string out;
+    std::string kind;  // "wav" or "mid"
+    std::int64_t bytes = 0;
+    double seconds = 0.0;
+    bool cut = false;      // the input was longer than the ring holds
+    std::string encoding;  // a wav ring's, as --encoding names it; empty for a mid ring
+    int rate = 0;          // a wav ring's; 0 for a mid ring
+};
+[[nodiscard]] std::string FitJson(const FittedRing& fitted, const std::string& text);
+
 // An error that ended a command before it had a result: the message, the file and no log. An empty command is one
 // that was not named.
 [[nodiscard]] std::string FailureJson(std::string_view command, const Failure& failure);

@@ -1,5 +1,6 @@
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/outputs.h"
 #include "core/errors.h"
 #include "core/file_io.h"
@@ -25,7 +26,8 @@ int RunAddOldBytes(const OldBytesArgs& args, const Console& console) {
         throw e.In(patchPath);
     }
     WriteWholeFile(ToPath(outPath), withOld);
-    console.out << "Added the old bytes of " << imagePath << " to " << patchPath << " in " << outPath << '\n';
+    const std::string text = "Added the old bytes of " + imagePath + " to " + patchPath + " in " + outPath + "\n";
+    console.out << (console.json ? OldBytesJson(imagePath, patchPath, outPath, text) : text);
     return 0;
 }
 

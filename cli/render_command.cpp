@@ -1,7 +1,9 @@
 #include <iomanip>
+#include <sstream>
 
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/outputs.h"
 #include "cli/sound_input.h"
 #include "core/errors.h"
@@ -31,11 +33,22 @@ int RunRender(const RenderArgs& args, const Console& console) {
     const Pcm pcm = RingSound(bytes, midi ? SoundKind::Midi : SoundKind::Wav, ringPath, settings);
     const std::vector<std::uint8_t> wav = EncodeWav(pcm, WavEncoding::Pcm16);
     WriteWholeFile(ToPath(outPath), wav);
-    console.out << "Rendered " << ringPath << " into " << outPath << ": " << std::fixed << std::setprecision(2)
-                << pcm.Seconds() << " s, " << pcm.channels << (pcm.channels == 1 ? " channel" : " channels") << " at "
-                << pcm.rate << " Hz, 16-bit PCM\n";
-    if (midi && pcm.Seconds() >= kMaxRenderSeconds)
-        console.out << "The song plays longer; its first " << kMaxRenderSeconds << " s were rendered\n";
+    std::ostringstream text;
+    text << "Rendered " << ringPath << " into " << outPath << ": " << std::fixed << std::setprecision(2)
+         << pcm.Seconds() << " s, " << pcm.channels << (pcm.channels == 1 ? " channel" : " channels") << " at "
+         << pcm.rate << " Hz, 16-bit PCM\n";
+    const bool cut = midi && pcm.Seconds() >= kMaxRenderSeconds;
+    if (cut) text << "The song plays longer; its first " << kMaxRenderSeconds << " s were rendered\n";
+    if (console.json)
+        console.out << RenderJson({.ring = ringPath,
+                                   .out = outPath,
+                                   .seconds = pcm.Seconds(),
+                                   .channels = pcm.channels,
+                                   .rate = pcm.rate,
+                                   .cut = cut},
+                                  text.str());
+    else
+        console.out << text.str();
     return 0;
 }
 

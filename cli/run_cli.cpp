@@ -209,7 +209,7 @@ CLI::App* AddApply(CLI::App& app, ApplyArgs& args, bool& json) {
     return command;
 }
 
-CLI::App* AddOldBytes(CLI::App& app, OldBytesArgs& args) {
+CLI::App* AddOldBytes(CLI::App& app, OldBytesArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand(
         "add-old-bytes", "Writes a copy of a patch whose data lines carry an image's bytes as old bytes");
     command->footer(
@@ -220,6 +220,7 @@ CLI::App* AddOldBytes(CLI::App& app, OldBytesArgs& args) {
     command->add_option("IMAGE", args.image, "the FullFlash image the patch is for")->required()->type_name("");
     command->add_option("PATCH", args.patch, "the patch file, e.g. ring_package.vkp")->required()->type_name("");
     command->add_option("-o,--out", args.out, "the patch with old bytes to write")->required()->type_name("OUT");
+    AddJson(*command, json);
     return command;
 }
 
@@ -271,7 +272,7 @@ CLI::Option* AddRate(CLI::App& command, int& rate, const std::string& what) {
     return command.add_option("--rate", rate, what)->type_name("HZ")->check(CLI::Range(1000, 192000));
 }
 
-CLI::App* AddRender(CLI::App& app, RenderArgs& args) {
+CLI::App* AddRender(CLI::App& app, RenderArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("render", "Writes what a ring file sounds like as a WAV file");
     command->footer(
         "Writes OUT.wav, 16-bit PCM: a wav ring decoded whatever its encoding, a mid ring played through a GM\n"
@@ -290,10 +291,11 @@ CLI::App* AddRender(CLI::App& app, RenderArgs& args) {
                      std::string("the GM soundfont for MIDI (default: ") + kDefaultSoundfont + ")")
         ->type_name("FILE")
         ->check(ExistingFile());
+    AddJson(*command, json);
     return command;
 }
 
-CLI::App* AddFit(CLI::App& app, FitArgs& args) {
+CLI::App* AddFit(CLI::App& app, FitArgs& args, bool& json) {
     CLI::App* command = app.add_subcommand("fit", "Makes a ring of at most 16384 bytes from a sound or MIDI file");
     command->footer(
         "A sound file (WAV, FLAC, Ogg, MP3 ...) becomes a mono WAV ring: mixed down, resampled, cut with a fade\n"
@@ -322,6 +324,7 @@ CLI::App* AddFit(CLI::App& app, FitArgs& args) {
     command->add_option("--like", args.like, "an image whose wav rings show the encoding and rate")
         ->type_name("IMAGE")
         ->check(ExistingFile());
+    AddJson(*command, json);
     return command;
 }
 
@@ -350,11 +353,11 @@ int Run(const std::vector<std::string>& args, const Console& console, Chosen& ch
     CLI::App* const extract = AddExtract(app, parsed.extract, parsed.json);
     CLI::App* const pack = AddPack(app, parsed.pack, parsed.json);
     CLI::App* const apply = AddApply(app, parsed.apply, parsed.json);
-    CLI::App* const oldBytes = AddOldBytes(app, parsed.oldBytes);
+    CLI::App* const oldBytes = AddOldBytes(app, parsed.oldBytes, parsed.json);
     CLI::App* const check = AddCheck(app, parsed.check, parsed.json);
     AddDemo(app, parsed.demo);
-    CLI::App* const render = AddRender(app, parsed.render);
-    CLI::App* const fit = AddFit(app, parsed.fit);
+    CLI::App* const render = AddRender(app, parsed.render, parsed.json);
+    CLI::App* const fit = AddFit(app, parsed.fit, parsed.json);
 
     // CLI11 itself would only say that a command is required.
     const auto commands = app.get_subcommands([](const CLI::App*) { return true; });

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iomanip>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "core/number_text.h"
 #include "tests/cli/run_tonvale.h"
+#include "tests/sound/sound_fixtures_midi.h"
 #include "tests/support/json_archive.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
@@ -431,6 +434,39 @@ TEST(JsonErrors, AnErrorOrAStopIsOneObjectWithTheLogSoFar) {
         EXPECT_EQ("tonvale: " + json["error"]["message"].get<std::string>(), Lines(runs.json.err).front());
         EXPECT_EQ(json["error"]["file"], *c.file ? Json(root + c.file) : Json());
     }
+}
+
+// add-old-bytes and fit say what they wrote; a MIDI file is fitted by every build.
+TEST(JsonPatchAndSound, AddOldBytesAndFitSayWhatTheyWrote) {
+    const PackFixture f;
+    ASSERT_EQ(RunTonvale({"pack", f.RingFile()}, f.dir.Path()).exitCode, 0);
+    const TwoRuns old = RunBoth({"add-old-bytes", "ff.bin", "ring_package.vkp", "-o", "old.vkp"}, f.dir.Path());
+    ASSERT_EQ(old.plain.exitCode, 0) << old.plain.err;
+    ExpectSameEnd(old);
+    EXPECT_EQ(old.object["out"], (f.dir / "old.vkp").string());
+
+    WriteFileBytes(f.dir / "song.mid", TextHeavyMidi(130));
+    const TwoRuns fit = RunBoth({"fit", "song.mid", "-o", "ring.mid"}, f.dir.Path());
+    ASSERT_EQ(fit.plain.exitCode, 0) << fit.plain.err;
+    ExpectSameEnd(fit);
+    const Json& json = fit.object;
+    EXPECT_EQ(json["kind"], "mid");
+    EXPECT_EQ(json["bytes"], std::filesystem::file_size(f.dir / "ring.mid"));
+    EXPECT_TRUE(json["encoding"].is_null());
+    EXPECT_NE(fit.plain.out.find((json["cut"].get<bool>() ? "Cut at " : "The whole song fits")), std::string::npos);
+
+#ifndef _WIN32
+    const TwoRuns render = RunBoth({"render", "ring.mid", "-o", "ring.wav"}, f.dir.Path());
+    ASSERT_EQ(render.plain.exitCode, 0) << render.plain.err;
+    ExpectSameEnd(render);
+    std::ostringstream seconds;
+    seconds << std::fixed << std::setprecision(2) << render.object["seconds"].get<double>();
+    EXPECT_NE(
+        render.plain.out.find(": " + seconds.str() + " s, " + std::to_string(render.object["channels"].get<int>()) +
+                              " channels at " + std::to_string(render.object["rate"].get<int>()) + " Hz"),
+        std::string::npos)
+        << render.plain.out;
+#endif
 }
 
 #ifndef _WIN32

@@ -13,7 +13,7 @@ import sys
 
 import jsonschema
 
-COMMANDS = ["analyze", "extract", "pack", "apply", "check"]
+COMMANDS = ["analyze", "extract", "pack", "apply", "add-old-bytes", "check", "fit"]
 
 
 def main():
