@@ -101,6 +101,36 @@ timed pack --runs "$runs" \
     "$packBaseline $work/set $work/baseline.vkp $patchLines" \
     -n "tonvale pack RING --fill-free" "$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free"
 
+echo "== patch commands" >&2
+# The road's patch: the realistic image analysed, its free.ini saved, its rings extracted and packed back with
+# --fill-free and the image's bytes as old bytes; applied once, for the undo. Beside it patches of 320,000 lines,
+# consistent or with a second half that contradicts the first, and one of a million lines with old bytes.
+road=$work/road
+mkdir -p "$road"
+"$tonvale" analyze "$work/ff.bin" --save-log "$road/free.ini" >/dev/null
+"$tonvale" extract "$work/ff.bin" --to "$road/rings" >/dev/null
+"$tonvale" pack "$(first "$road/rings")" --workdir "$road" --fill-free --image "$work/ff.bin" >/dev/null
+"$tonvale" apply "$work/ff.bin" "$road/ring_package.vkp" -o "$road/patched.bin" >/dev/null
+roadLines=$(grep -c '^[0-9A-F]*: ' "$road/ring_package.vkp")
+python3 bench/patch_inputs.py "$work/ff.bin" "$road" 320000
+timed patch_road --runs "$runs" \
+    -n "cp IMG OUT" "cp $work/ff.bin $road/out.bin" \
+    -n "tonvale apply IMG PATCH -o OUT" "$tonvale apply $work/ff.bin $road/ring_package.vkp -o $road/out.bin" \
+    -n "tonvale apply --undo PATCHED PATCH -o OUT" \
+    "$tonvale apply --undo $road/patched.bin $road/ring_package.vkp -o $road/out.bin" \
+    -n "tonvale check IMG PATCH" "$tonvale check $work/ff.bin $road/ring_package.vkp --workdir $road" \
+    -n "outside parser (node): read PATCH, write it into a copy" \
+    "node bench/vkp_apply.mjs $work/ff.bin $road/ring_package.vkp $road/out.bin"
+# apply refuses the contradicting patch (exit 2), and check finds neither patch safe (exit 1): their exit codes
+# are what they should be.
+timed patch_contradicting --runs "$runs" --ignore-failure \
+    -n "apply, 320,000 consistent lines" "$tonvale apply $work/ff.bin $road/consistent.vkp -o $road/out.bin" \
+    -n "apply, 320,000 lines, the second half contradicting the first" \
+    "$tonvale apply $work/ff.bin $road/contradicting.vkp -o $road/out.bin" \
+    -n "check, 320,000 consistent lines" "$tonvale check $work/ff.bin $road/consistent.vkp --workdir $road" \
+    -n "check, 320,000 lines, the second half contradicting the first" \
+    "$tonvale check $work/ff.bin $road/contradicting.vkp --workdir $road"
+
 echo "== scaling" >&2
 scaled() {
     local json=$1
@@ -151,6 +181,16 @@ pack, 250000 pieces (no image)||$tonvale pack $(first "$work/tiny") --workdir $w
 pack, MUL:000001 and one block over 16 MiB (refused)||$tonvale pack $(first "$work/tiny") --workdir $work/mul1
 EOF
 } >"$out/memory.md"
+{
+    echo "| command | peak memory | image + patch text | goal: below 2 x image + text |"
+    echo "|:---|---:|---:|:---|"
+    imageKiB=$(($(stat -c %s "$work/ff.bin") / 1024))
+    textKiB=$(($(stat -c %s "$road/million.vkp") / 1024))
+    kib=$(peak "$tonvale" apply "$work/ff.bin" "$road/million.vkp" -o "$road/out.bin")
+    goal=$((2 * imageKiB + textKiB))
+    echo "| apply of 1,000,000 lines with old bytes | $((kib / 1024)) MiB | $((imageKiB / 1024)) + $((textKiB / 1024)) MiB |" \
+        "$((goal / 1024)) MiB, $( ((kib < goal)) && echo met || echo missed) |"
+} >"$out/patch_memory.md"
 
 # Hyperfine's results as a markdown table: the median, least and most time of each command, in ms, and each
 # median against the least of them.
@@ -192,6 +232,18 @@ PY
     summary extract "extract of its $ringCount rings" "\`cp -r\` of the ring files" 1 2 1.2
     summary pack "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" 1 2 1.0
     summary scale_files "pack of a set of 60,000 ring files" "the same of 10,000" 5 6 6.5
+    summary patch_road "apply of the road's patch ($roadLines lines, old bytes)" "\`cp IMG OUT\`" 1 2 3.0
+    summary patch_road "check of it" "\`cp IMG OUT\`" 1 4 4.0
+    summary patch_road "apply --undo of it" "\`cp IMG OUT\`" 1 3 ""
+    summary patch_road "apply of it" "the outside parser (node), reading and writing" 5 2 ""
+    summary patch_contradicting "apply of 320,000 lines, half contradicting (refused)" "apply of 320,000 consistent" 1 2 2.0
+    summary patch_contradicting "check of them" "check of 320,000 consistent" 3 4 2.0
+    echo
+    echo "The patch commands, each beside its baselines (medians of $runs runs):"
+    for timing in patch_road patch_contradicting; do
+        echo
+        table "$timing"
+    done
     echo
     echo "Scaling, one dimension at a time (medians of $scaleRuns runs; the times include the process's start and"
     echo "the reading and writing of its files):"
@@ -210,6 +262,8 @@ PY
     echo "Peak memory (GNU time, maximum resident set size):"
     echo
     cat "$out/memory.md"
+    echo
+    cat "$out/patch_memory.md"
 } >"$out/speed.md"
 echo "wrote $out/speed.md" >&2
 
