@@ -73,8 +73,9 @@ Outcome Analyze(Session& session, Ui& ui) {
     SetBusy(session);
     // An image of a size that is not supported is never read, however large it is.
     const auto path = ToPath(*chosen);
-    found.imageSize = Image::FileSize(path);
-    if (IsSupportedSize(found.imageSize)) session.image = std::make_shared<const Image>(Image::Load(path));
+    found.imageSize = Image::FileSize(path, &session.files);
+    if (IsSupportedSize(found.imageSize))
+        session.image = std::make_shared<const Image>(Image::Load(path, &session.files));
     const Image* image = session.image.get();
     const std::string model = image ? IdentifyImage(*image) : std::string();
     found.model = model;

@@ -15,7 +15,7 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console) {
     ui.file = DialogPath(args.image);
     RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});
 
-    const CommandFiles inputs;  // the result files are written over no file that the command read
+    const CommandScope inputs(session.files);  // the result files are written over no file that the command read
     const Outcome outcome = RunCommand(session, ui, Analyze);
     ui.EndProgress();
     return FinishCommand(session, ui, outcome, files, console,

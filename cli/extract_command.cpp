@@ -49,7 +49,7 @@ int RunExtract(const ExtractArgs& args, const Console& console) {
     ui.folder = DialogPath(args.to);
     RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});
 
-    const CommandFiles inputs;  // the result files are written over no file that the commands read
+    const CommandScope inputs(session.files);  // the result files are written over no file that the commands read
     Outcome outcome = RunCommand(session, ui, Analyze);
     if (outcome == Outcome::Done && args.rings.empty() && session.RingList.empty()) {
         // "save all" of an empty ring list does nothing; here the user asked for files and gets none.

@@ -86,8 +86,10 @@ int FinishCommand(const Session& session, const CliUi& ui, Outcome outcome, cons
             if (!end.failure) end = {.outcome = Outcome::Failed, .stopped = {}, .failure = Failure{message, e.File()}};
         }
     };
-    write(files.table, [&](const auto& path) { WriteWholeFile(path, TableText(session.table)); });
-    write(files.saveLog, [&](const auto& path) { WriteTextFile(path, session.log.Lines()); });
+    write(files.table,
+          [&](const auto& path) { WriteWholeFile(path, TableText(session.table), OutputName::Given, &session.files); });
+    write(files.saveLog,
+          [&](const auto& path) { WriteTextFile(path, session.log.Lines(), OutputName::Given, &session.files); });
     if (console.json) console.out << json(end) << std::flush;
     return code;
 }

@@ -56,7 +56,7 @@ int RunPack(const PackArgs& args, const Console& console) {
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = ringFile;
 
-    const CommandFiles inputs;  // the table is written over no file that the command read
+    const CommandScope inputs(session.files);  // the table is written over no file that the command read
     const Outcome outcome = RunCommand(session, ui, Compress);
     ui.EndProgress();
     return FinishCommand(session, ui, outcome, files, console,

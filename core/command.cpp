@@ -67,7 +67,7 @@ IdleOnReturn::~IdleOnReturn() {
 }
 
 Outcome RunCommand(Session& session, Ui& ui, const std::function<Outcome(Session&, Ui&)>& command) {
-    const CommandFiles inputs;
+    const CommandScope inputs(session.files);
     Outcome outcome = Outcome::Failed;
     if (RunStep(ui, [&] { outcome = command(session, ui); })) return outcome;
     SetIdle(session);

@@ -46,8 +46,8 @@ private:
 };
 
 // Runs a command at the boundary where its errors are caught: any failure is shown through the Ui and the shell
-// returns to idle, keeping what the command had already done. The files the command reads are its inputs, which
-// no output may overwrite while it runs.
+// returns to idle, keeping what the command had already done. The files the command reads with session.files are
+// its inputs, which no output written with it may overwrite while it runs.
 Outcome RunCommand(Session& session, Ui& ui, const std::function<Outcome(Session&, Ui&)>& command);
 
 }  // namespace tonvale

@@ -2,7 +2,6 @@
 
 #include <random>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "core/errors.h"
@@ -37,30 +36,14 @@ std::string RandomTail(std::size_t length) {
     return tail;
 }
 
-// The inputs of the running command, while a CommandFiles scope is alive: each file once, by its key.
-struct Inputs {
-    int depth = 0;
-    std::unordered_map<sys::FileKey, std::string, sys::FileKeyHash> files;
-};
-
-Inputs& CommandInputs() {
-    static Inputs inputs;
-    return inputs;
-}
-
-void Remember(const sys::FileKey& key, const std::string& name) {
-    Inputs& inputs = CommandInputs();
-    if (inputs.depth > 0) inputs.files.try_emplace(key, name);
-}
-
 [[noreturn]] void ThrowOverInput(const std::string& output, const std::string& input) {
     const std::string which = output == input ? "an input" : "the same file as " + input + ", an input";
     throw IoError(output, "is " + which + " of this command; name another output file");
 }
 
-void RefuseInput(const sys::FileKey& key, const std::string& name) {
-    const auto& files = CommandInputs().files;
-    if (const auto found = files.find(key); found != files.end()) ThrowOverInput(name, found->second);
+void RefuseInput(const sys::FileKey& key, const std::string& name, const CommandFiles* command) {
+    if (command == nullptr) return;
+    if (const std::string* input = command->InputNamed(key)) ThrowOverInput(name, *input);
 }
 
 // ".NAME.RANDOM.tmp": hidden, and told apart from the target and from other writers' temporaries. Built by
@@ -213,11 +196,28 @@ std::string KindText(Kind kind) {
 
 }  // namespace file_system
 
-InputFile::InputFile(const fs::path& path) : name_(ToText(path)) {
+const std::string* CommandFiles::InputNamed(const FileIdentity& id) const {
+    const auto found = inputs_.find(id);
+    return found == inputs_.end() ? nullptr : &found->second;
+}
+
+void CommandFiles::Remember(const FileIdentity& id, const std::string& name) {
+    if (scopes_ > 0) inputs_.try_emplace(id, name);
+}
+
+CommandScope::CommandScope(CommandFiles& files) : files_(files) {
+    if (files_.scopes_++ == 0) files_.inputs_.clear();
+}
+
+CommandScope::~CommandScope() {
+    if (--files_.scopes_ == 0) files_.inputs_.clear();
+}
+
+InputFile::InputFile(const fs::path& path, CommandFiles* command) : name_(ToText(path)) {
     const sys::OpenedInput opened = sys::OpenForReading(path, name_);
     file_ = opened.file;
     size_ = opened.size;
-    if (opened.key) Remember(*opened.key, name_);
+    if (opened.key && command != nullptr) command->Remember(*opened.key, name_);
 }
 
 InputFile::~InputFile() {
@@ -251,8 +251,8 @@ std::vector<std::uint8_t> InputFile::ReadAll(std::int64_t limit) {
     return bytes;
 }
 
-std::string ReadFileText(const fs::path& path, std::int64_t limit) {
-    InputFile file(path);
+std::string ReadFileText(const fs::path& path, std::int64_t limit, CommandFiles* command) {
+    InputFile file(path, command);
     const std::vector<std::uint8_t> bytes = file.ReadAll(limit);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -284,12 +284,13 @@ void RefuseNameThatIsNoFile(const fs::path& output) {
         throw IoError(name, why + "; name another output file");
 }
 
-void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName outputName) {
+void WriteWholeFile(const fs::path& path, std::string_view bytes, OutputName outputName, const CommandFiles* command) {
     WriteWholeFile(
-        path, [bytes](const PutBytes& put) { put(bytes); }, outputName);
+        path, [bytes](const PutBytes& put) { put(bytes); }, outputName, command);
 }
 
-void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName outputName) {
+void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName outputName,
+                    const CommandFiles* command) {
     RefuseNameThatIsNoFile(path);
     const std::string name = ToText(path);
     // A new file is the common case of a name the program made (a ring extracted): nothing there, not even a link.
@@ -301,7 +302,7 @@ void WriteWholeFile(const fs::path& path, const ByteSource& source, OutputName o
     using What = sys::OutputTarget::What;
     const sys::OutputTarget target = sys::LookAt(path, name);
     if (target.what == What::Missing) return Create(target.replaced, name, source);
-    if (target.key) RefuseInput(*target.key, name);
+    if (target.key) RefuseInput(*target.key, name, command);
     if (target.what == What::Folder) throw IoError(name, sys::KindText(sys::Kind::Folder));
     if (target.what == What::Special || (target.key && sys::IsStandardStream(*target.key)))
         return WriteInto(path, name, source);
@@ -324,16 +325,6 @@ void RefuseOutputOverInputs(const fs::path& output, const std::vector<fs::path>&
     if (!key) return;  // nothing there yet: no input can be it
     for (const fs::path& input : inputs)
         if (sys::KeyOf(input) == key) ThrowOverInput(ToText(output), ToText(input));
-}
-
-CommandFiles::CommandFiles() {
-    Inputs& inputs = CommandInputs();
-    if (inputs.depth++ == 0) inputs.files.clear();
-}
-
-CommandFiles::~CommandFiles() {
-    Inputs& inputs = CommandInputs();
-    if (--inputs.depth == 0) inputs.files.clear();
 }
 
 FolderLock::FolderLock(const fs::path& folder) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tonvale {
@@ -15,11 +16,55 @@ namespace tonvale {
 // through a temporary file of their own, or are written into when they are a FIFO, a device or a terminal.
 // Every failure is an IoError "file: why" with the system's reason.
 
+// What tells one file from another, whatever names it has: its volume or device and its number there.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& id) const noexcept {
+        return std::hash<std::uint64_t>{}(id.index * 0x9E3779B97F4A7C15u ^ id.volume);
+    }
+};
+
+// The files a command has read, each once by its identity with the name it was read by, so that WriteWholeFile
+// never writes one of the command's outputs over one of them. It belongs to the command: the session a command
+// runs on holds it, and the command hands it to what reads and writes for it. Files are remembered only while a
+// CommandScope is open on it.
+class CommandFiles {
+public:
+    // The name an input of the command was read by, or nullptr when id is none.
+    [[nodiscard]] const std::string* InputNamed(const FileIdentity& id) const;
+    void Remember(const FileIdentity& id, const std::string& name);
+
+private:
+    friend class CommandScope;
+    int scopes_ = 0;
+    std::unordered_map<FileIdentity, std::string, FileIdentityHash> inputs_;
+};
+
+// While one is alive, files read with files are remembered as inputs of the running command. Scopes nest (a
+// command line that runs two commands and writes their results holds one over both); the outermost one starts
+// with no inputs and forgets them at its end.
+class CommandScope {
+public:
+    explicit CommandScope(CommandFiles& files);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    CommandFiles& files_;
+};
+
 // A regular file open for reading.
 class InputFile {
 public:
-    // Throws IoError when path is missing, unreadable, or not a regular file after following links.
-    explicit InputFile(const std::filesystem::path& path);
+    // Throws IoError when path is missing, unreadable, or not a regular file after following links. The file is
+    // remembered in command, when given, as an input of the running command.
+    explicit InputFile(const std::filesystem::path& path, CommandFiles* command = nullptr);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -38,7 +83,8 @@ private:
 };
 
 // The whole text of a regular file, at most limit bytes (IoError beyond).
-[[nodiscard]] std::string ReadFileText(const std::filesystem::path& path, std::int64_t limit);
+[[nodiscard]] std::string ReadFileText(const std::filesystem::path& path, std::int64_t limit,
+                                       CommandFiles* command = nullptr);
 
 // What ReadTextLines and the start-up steps treat as "no file here": missing, a directory, or access refused.
 [[nodiscard]] bool IsAbsentInput(const std::filesystem::path& path);
@@ -65,12 +111,13 @@ enum class OutputName {
 // temporary file beside it, created exclusively and renamed into place; it is removed on any error and when the
 // process is ended by SIGINT or SIGTERM, so the old file stays whole. A FIFO, a device, a terminal or the process's own
 // standard output is written into, never replaced, when the user gave the name. Refused when path is an input of
-// the running command (see CommandFiles).
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, OutputName name = OutputName::Given);
+// the running command (see CommandFiles), when command is given.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, OutputName name = OutputName::Given,
+                    const CommandFiles* command = nullptr);
 // The same for bytes held as bytes (an image, a ring's data).
 inline void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                           OutputName name = OutputName::Given) {
-    WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
+                           OutputName name = OutputName::Given, const CommandFiles* command = nullptr) {
+    WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, command);
 }
 
 // An output given piece by piece, so that a large one is never whole in memory: a source hands every piece of the
@@ -78,7 +125,8 @@ inline void WriteWholeFile(const std::filesystem::path& path, std::span<const st
 // ends the write as a failed write does.
 using PutBytes = std::function<void(std::string_view piece)>;
 using ByteSource = std::function<void(const PutBytes& put)>;
-void WriteWholeFile(const std::filesystem::path& path, const ByteSource& source, OutputName name = OutputName::Given);
+void WriteWholeFile(const std::filesystem::path& path, const ByteSource& source, OutputName name = OutputName::Given,
+                    const CommandFiles* command = nullptr);
 
 // Makes a write past the process's file size limit fail with "File too large" instead of ending the process.
 // The writes of this module see to it themselves; a front end calls it before it writes its standard output.
@@ -95,16 +143,6 @@ void ForEachEntry(const std::string& folder, const std::function<void(const std:
 // anything is written.
 void RefuseOutputOverInput(const std::filesystem::path& output, const std::filesystem::path& input);
 void RefuseOutputOverInputs(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
-
-// While one is alive, every file opened for reading is remembered as an input of the running command, and
-// WriteWholeFile refuses to write over any of them. Scopes nest; the outermost one starts with no inputs.
-class CommandFiles {
-public:
-    CommandFiles();
-    ~CommandFiles();
-    CommandFiles(const CommandFiles&) = delete;
-    CommandFiles& operator=(const CommandFiles&) = delete;
-};
 
 // Holds a folder for one run at a time: a second run (another process) that asks for it gets an IoError naming
 // the folder instead of racing the first one over the same files. Released when destroyed. A folder that cannot

@@ -137,7 +137,8 @@ OutputTarget LookAt(const fs::path& path, const std::string& name) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) throw IoError(name, Reason(errno));
-        return OutputTarget{.what = OutputTarget::What::Missing, .key = {}, .replaced = TargetOfLinks(path), .mode = {}};
+        return OutputTarget{
+            .what = OutputTarget::What::Missing, .key = {}, .replaced = TargetOfLinks(path), .mode = {}};
     }
     OutputTarget target{.what = OutputTarget::What::Special, .key = KeyOf(st), .replaced = path, .mode = {}};
     if (S_ISDIR(st.st_mode)) target.what = OutputTarget::What::Folder;

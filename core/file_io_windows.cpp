@@ -219,7 +219,8 @@ OutputTarget LookAt(const fs::path& path, const std::string& name) {
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) throw IoError(name, Reason(error));
         return OutputTarget{.what = OutputTarget::What::Missing, .key = {}, .replaced = path, .mode = {}};
     }
-    OutputTarget target{.what = OutputTarget::What::Special, .key = KeyOf(existing.Get()), .replaced = path, .mode = {}};
+    OutputTarget target{
+        .what = OutputTarget::What::Special, .key = KeyOf(existing.Get()), .replaced = path, .mode = {}};
     if (GetFileType(existing.Get()) != FILE_TYPE_DISK) return target;
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(existing.Get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -323,8 +324,8 @@ void ForEachEntry(const std::string& folder, const std::function<void(const std:
     namespace fs = std::filesystem;
     // The runtime's folder listing stops at the classic path limit; the system's own call takes the long form.
     WIN32_FIND_DATAW entry{};
-    const HANDLE find = FindFirstFileExW(file_system::NativeName(ToPath(folder) / "*").c_str(), FindExInfoBasic,
-                                         &entry, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE find = FindFirstFileExW(file_system::NativeName(ToPath(folder) / "*").c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // No entry at all (a drive's empty root) is an empty folder, a missing folder an error.

@@ -11,24 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_io.h"
+
 namespace tonvale::file_system {
 
 // An open file: a descriptor, or a HANDLE held as an integer. kNoFile where none is open.
 using Native = std::intptr_t;
 inline constexpr Native kNoFile = -1;
 
-// What tells two names of one file apart from two files: the volume or device, and the file's number on it.
-struct FileKey {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const FileKey&) const = default;
-};
-
-struct FileKeyHash {
-    std::size_t operator()(const FileKey& key) const noexcept {
-        return std::hash<std::uint64_t>{}(key.index * 0x9E3779B97F4A7C15u ^ key.volume);
-    }
-};
+using FileKey = FileIdentity;
+using FileKeyHash = FileIdentityHash;
 
 // What a name holds, in the words of the messages.
 enum class Kind { Regular, Folder, Fifo, Device, Socket, Other };

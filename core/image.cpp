@@ -49,12 +49,12 @@ Image::Image(std::vector<std::uint8_t> bytes, std::string name)
     std::copy(bytes.begin(), bytes.end(), bytes_.get());
 }
 
-std::int64_t Image::FileSize(const std::filesystem::path& path) {
-    return InputFile(path).Size();
+std::int64_t Image::FileSize(const std::filesystem::path& path, CommandFiles* command) {
+    return InputFile(path, command).Size();
 }
 
-Image Image::Load(const std::filesystem::path& path) {
-    InputFile file(path);
+Image Image::Load(const std::filesystem::path& path, CommandFiles* command) {
+    InputFile file(path, command);
     const std::int64_t size = file.Size();
     if (size > kMaxImageSize)
         throw IoError(ToText(path), "holds " + std::to_string(size) + " bytes, more than the " +

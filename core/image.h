@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_io.h"
+
 namespace tonvale {
 
 // A whole file held in memory, read-only: a copy of its bytes, so that they stay as they were read even when the
@@ -19,10 +21,10 @@ public:
 
     // Reads the whole file. Throws IoError (naming the file) when it is missing, not a regular file, unreadable
     // or larger than kMaxImageSize.
-    static Image Load(const std::filesystem::path& path);
+    static Image Load(const std::filesystem::path& path, CommandFiles* command = nullptr);
 
     // The size of a regular file without reading it; throws IoError like Load.
-    static std::int64_t FileSize(const std::filesystem::path& path);
+    static std::int64_t FileSize(const std::filesystem::path& path, CommandFiles* command = nullptr);
 
     Image(std::vector<std::uint8_t> bytes, std::string name);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/findings.h"
 #include "core/grid.h"
 #include "core/image.h"
@@ -52,6 +53,8 @@ struct Session {
     std::string openDialogFileName;  // the program's current file: the analysed image, or the packed ring file
     // The analysed image's bytes as the analysis read them, which RingList describes; empty when none was read.
     std::shared_ptr<const Image> image;
+    // The files the running command has read (its outputs are never written over them); see RunCommand.
+    CommandFiles files;
     bool ringListFromPatch = false;  // RingList comes from a packing run, not from the analysed image
     std::string patchImage;  // packing: the image whose current bytes the patch carries as old bytes; empty: none
     Findings findings;       // what the commands found, as data

@@ -65,7 +65,7 @@ void LoadSettings(Session& session) {
     if (session.WorkDir.empty()) session.WorkDir = CurrentDirText();
     session.SettingsPath = JoinPath(session.WorkDir, kFileName);
 
-    const auto lines = ReadTextLines(ToPath(session.SettingsPath), kMaxFileSize);
+    const auto lines = ReadTextLines(ToPath(session.SettingsPath), kMaxFileSize, &session.files);
     if (!lines) return;
     Options& options = session.options;
     for (const std::string& line : *lines) {
@@ -92,7 +92,7 @@ void SaveSettings(const Session& session) {
                    CheckLine(kSrchFree, options), TextLine(kFreeLen, options), CheckLine(kLogGaps, options),
                    CheckLine(kLogFirstRit, options), CheckLine(kFilter, options),
                    std::string(kAnalizePath) + session.openDialogFileName},
-                  OutputName::Made);
+                  OutputName::Made, &session.files);
 }
 
 }  // namespace tonvale

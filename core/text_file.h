@@ -15,10 +15,11 @@ namespace tonvale {
 // file to read (missing, a directory, access refused); IoError when it is not a regular file, holds more than
 // limit bytes, or reading it fails.
 [[nodiscard]] std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path,
-                                                                    std::int64_t limit);
+                                                                    std::int64_t limit,
+                                                                    CommandFiles* command = nullptr);
 
 // Writes the lines, each ended by CR LF, as the whole file (see WriteWholeFile).
 void WriteTextFile(const std::filesystem::path& path, const std::vector<std::string>& lines,
-                   OutputName name = OutputName::Given);
+                   OutputName name = OutputName::Given, const CommandFiles* command = nullptr);
 
 }  // namespace tonvale

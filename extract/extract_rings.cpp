@@ -36,7 +36,7 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
 
     // The bytes the analysis read, so that a command reads its image once; the file when no analysis kept them.
     std::shared_ptr<const Image> image = session.image;
-    if (!image) image = std::make_shared<const Image>(Image::Load(ToPath(session.openDialogFileName)));
+    if (!image) image = std::make_shared<const Image>(Image::Load(ToPath(session.openDialogFileName), &session.files));
     std::int64_t bytes = 0;
     for (int i = first; i <= last; ++i) {
         ui.Pump();
@@ -45,7 +45,7 @@ Outcome ExtractRings(Session& session, Ui& ui, int first, int last) {
         // The bytes are taken before the file is touched: data outside the image leaves an older file as it was.
         const auto data = r.size > 0 ? image->Slice(r.offset, r.size) : std::span<const std::uint8_t>();
         const std::string fileName = RingFileName(dir, mask, r);
-        WriteWholeFile(ToPath(fileName), data, OutputName::Made);
+        WriteWholeFile(ToPath(fileName), data, OutputName::Made, &session.files);
         session.findings.extracted.push_back(fileName);
         bytes += static_cast<std::int64_t>(data.size());
     }

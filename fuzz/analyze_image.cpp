@@ -18,7 +18,7 @@ void AnalyzeImage(Input input) {
     Session session;
     session.options = OptionsOf(recipe);
     FixedUi ui(ToText(image.Path()));
-    const CommandFiles inputs;
+    const CommandScope inputs(session.files);
     RunToErrors([&] { (void)Analyze(session, ui); });
 }
 

@@ -62,9 +62,9 @@ void CollectRingNames(Input input) {
 
     Session session;
     FixedUi ui(chosen);
-    const CommandFiles inputs;
+    const CommandScope inputs(session.files);
     RunToErrors([&] {
-        auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, NUM);
+        auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, NUM, &session.files);
         if (!collected) return;
         std::array<bool, 256> taken{};
         for (const ring& r : collected->rings) {
@@ -72,7 +72,7 @@ void CollectRingNames(Input input) {
             taken[r.num] = true;
         }
         session.RingList = std::move(collected->rings);
-        RingFiles files;
+        RingFiles files(&session.files);
         FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
         // Placement takes a duplicate's place from its first copy, which it finds before it in the list.
         for (std::size_t i = 0; i < session.RingList.size(); ++i) {

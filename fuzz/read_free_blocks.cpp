@@ -89,7 +89,7 @@ void ReadFreeBlocks(Input input) {
     session.options.AskExit = false;
     session.options.LogDup = true;
     FixedUi ui(ToText(RingFile()));
-    const CommandFiles inputs;
+    const CommandScope inputs(session.files);
     RunToErrors([&] {
         if (Compress(session, ui) == Outcome::Done) ExpectNoByteWrittenTwice(work / kPatchFileName);
     });

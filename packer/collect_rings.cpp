@@ -66,14 +66,14 @@ bool InSetOf(std::string_view path, std::string_view stem) {
 }
 
 std::vector<ring> RingsOf(const std::vector<std::string>& candidates, std::string_view stem, std::int32_t base,
-                          std::int32_t NUM) {
+                          std::int32_t NUM, CommandFiles* command) {
     std::vector<ring> rings;
     std::array<bool, 256> taken{};
     for (const std::string& path : candidates) {
         const std::size_t length = path.size();
         if (!InSetOf(path, stem)) continue;
 
-        const std::int64_t size = RingFileSize(path);
+        const std::int64_t size = RingFileSize(path, command);
         if (size > kMaxRingSize) continue;
         const std::string_view letters = std::string_view(path).substr(length - 3);
         if (size == 0 && letters != "rit") continue;
@@ -119,7 +119,7 @@ std::vector<std::string> RingStems(const std::string& folder) {
 
 CollectedRings CollectRingSet(const std::string& folder, const std::string& stem, std::int32_t base, std::int32_t NUM,
                               const std::function<void()>& pump) {
-    return LargestFirst(folder, RingsOf(ListFiles(folder, pump), folder + stem, base, NUM));
+    return LargestFirst(folder, RingsOf(ListFiles(folder, pump), folder + stem, base, NUM, nullptr));
 }
 
 std::vector<std::string> RingSetCandidates(const std::string& chosen) {
@@ -136,7 +136,7 @@ std::vector<std::string> RingSetCandidates(const std::string& chosen) {
 }
 
 std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileName, Log& log, std::int32_t base,
-                                           std::int32_t NUM) {
+                                           std::int32_t NUM, CommandFiles* command) {
     const auto chosen = ui.ChooseFile("Select any ring of needed mask", 1);
     if (!chosen) return std::nullopt;
     openDialogFileName = *chosen;
@@ -148,7 +148,7 @@ std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileNa
 
     const std::vector<std::string> candidates = ListFiles(folder, [&ui] { ui.Pump(); });
     log.Add("Reading rings...");
-    return LargestFirst(folder, RingsOf(candidates, AllButLast(path, kTailLength), base, NUM));
+    return LargestFirst(folder, RingsOf(candidates, AllButLast(path, kTailLength), base, NUM, command));
 }
 
 }  // namespace tonvale

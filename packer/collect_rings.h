@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/log.h"
 #include "core/records.h"
 #include "core/ui.h"
@@ -19,9 +20,11 @@ struct CollectedRings {
 };
 
 // Lets the user choose one ring file, which becomes the open dialog's file name, and collects every ring file of
-// its mask in its folder, pumping once per listed file. Nothing when the user cancelled.
+// its mask in its folder, pumping once per listed file; the files looked at are inputs of command, when given.
+// Nothing when the user cancelled.
 [[nodiscard]] std::optional<CollectedRings> CollectRings(Ui& ui, std::string& openDialogFileName, Log& log,
-                                                         std::int32_t base, std::int32_t NUM);
+                                                         std::int32_t base, std::int32_t NUM,
+                                                         CommandFiles* command = nullptr);
 
 // The stems of the ring files in folder (given with its trailing separator): each file name's part in front of
 // "NN_II.ext" (the mask and its "_"), sorted, every stem once; of stems the system takes for one name, the first.

@@ -51,7 +51,7 @@ Outcome PackRings(Session& session, Ui& ui) {
     session.findings.pack = {};
     // Another run packing into the same folder would write the same patch and its temporary files.
     const FolderLock workFolder(ToPath(session.WorkDir.empty() ? CurrentDirText() : session.WorkDir));
-    const FreeIni ini = LoadFreeIni(session.WorkDir, session.BlockList, session.log).values;
+    const FreeIni ini = LoadFreeIni(session.WorkDir, session.BlockList, session.log, &session.files).values;
     if (ini.RIT == 0 || ini.MUL <= 0) {
         session.keepCompressDisabled = true;
         session.findings.stopped = "free.ini is missing or names no RIT address or page size";
@@ -61,11 +61,12 @@ Outcome PackRings(Session& session, Ui& ui) {
 
     const std::int32_t base = PackerBase(ini);
     std::optional<Image> image;
-    if (!session.patchImage.empty()) image = LoadFittingImage(session.patchImage, ini, session.BlockList);
-    auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, ini.NUM);
+    if (!session.patchImage.empty())
+        image = LoadFittingImage(session.patchImage, ini, session.BlockList, &session.files);
+    auto collected = CollectRings(ui, session.openDialogFileName, session.log, base, ini.NUM, &session.files);
     if (!collected) return Outcome::Cancelled;
     session.RingList = std::move(collected->rings);
-    RingFiles files;
+    RingFiles files(&session.files);
     FindDuplicates(session.RingList, files, session.options, session.log, session.progress, ui);
     if (session.RingList.empty()) {
         session.log.Add("No rings to pack");
@@ -99,7 +100,7 @@ Outcome PackRings(Session& session, Ui& ui) {
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
     const std::int64_t dataLines =
         WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList,
-                   image ? image->Bytes() : std::span<const std::uint8_t>());
+                   image ? image->Bytes() : std::span<const std::uint8_t>(), &session.files);
     session.findings.pack = {.patchPath = patchPath, .dataLines = dataLines, .oldBytes = image.has_value()};
     ShowPackedTable(session.table, session.RingList);
     return Outcome::Done;

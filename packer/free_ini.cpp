@@ -102,9 +102,9 @@ FreeIniText ParseFreeIni(const std::vector<std::string>& lines) {
     return text;
 }
 
-FreeIniRead ReadFreeIni(const std::string& workDir, Log& log) {
+FreeIniRead ReadFreeIni(const std::string& workDir, Log& log, CommandFiles* command) {
     const std::string path = JoinPath(workDir, kFreeIniFileName);
-    const auto lines = ReadTextLines(ToPath(path), kMaxFileSize);
+    const auto lines = ReadTextLines(ToPath(path), kMaxFileSize, command);
     if (!lines) {
         log.Add("File with free blocks " + path +
                 " not found! Plz rename right ini from distributive to \"free.ini\". Or analize your FF and "
@@ -142,9 +142,9 @@ FreeIniRead ReadFreeIni(const std::string& workDir, Log& log) {
     return read;
 }
 
-LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log& log) {
+LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log& log, CommandFiles* command) {
     if (WorkDir.empty()) WorkDir = CurrentDirText();
-    FreeIniRead read = ReadFreeIni(WorkDir, log);
+    FreeIniRead read = ReadFreeIni(WorkDir, log, command);
     if (!read.found) return {};
     BlockList = std::move(read.blocks);
     if (read.values.RIT == 0) WorkDir.clear();
@@ -152,7 +152,7 @@ LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log
 }
 
 void StartUpBlocks(Session& session) {
-    const LoadedFreeIni loaded = LoadFreeIni(session.WorkDir, session.BlockList, session.log);
+    const LoadedFreeIni loaded = LoadFreeIni(session.WorkDir, session.BlockList, session.log, &session.files);
     if (!loaded.found) SetIdle(session);
     if (!loaded.packable) session.menu.compress = false;
     if (!session.menu.compress) return;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/log.h"
 #include "core/records.h"
 #include "core/session.h"
@@ -38,8 +39,9 @@ struct FreeIniRead {
     bool packable = false;    // it names a RIT, a usable page size and at least one block
 };
 
-// Reads workDir's free.ini and logs what it found, its faults and the merged block list.
-[[nodiscard]] FreeIniRead ReadFreeIni(const std::string& workDir, Log& log);
+// Reads workDir's free.ini (an input of command, when given) and logs what it found, its faults and the merged
+// block list.
+[[nodiscard]] FreeIniRead ReadFreeIni(const std::string& workDir, Log& log, CommandFiles* command = nullptr);
 
 // What loading the free-blocks file found; the blocks went into BlockList.
 struct LoadedFreeIni {
@@ -49,8 +51,10 @@ struct LoadedFreeIni {
 };
 
 // The first step of packing and of the start-up: reads free.ini from WorkDir (the current directory when none
-// is set) into BlockList. A missing file keeps BlockList; a file without a RIT clears the work directory.
-[[nodiscard]] LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log& log);
+// is set) into BlockList, as an input of command when given. A missing file keeps BlockList; a file without a RIT
+// clears the work directory.
+[[nodiscard]] LoadedFreeIni LoadFreeIni(std::string& WorkDir, std::vector<blo>& BlockList, Log& log,
+                                        CommandFiles* command = nullptr);
 
 // The start-up steps: read free.ini and, while "compress" stays enabled, draw its blocks in the meter. A missing
 // file returns the shell to idle; a file that cannot be packed from disables "compress".

@@ -33,8 +33,9 @@ std::optional<std::string> ImageMismatch(const FreeIni& ini, const std::vector<b
     return std::nullopt;
 }
 
-Image LoadFittingImage(const std::string& path, const FreeIni& ini, const std::vector<blo>& blocks) {
-    Image image = Image::Load(ToPath(path));
+Image LoadFittingImage(const std::string& path, const FreeIni& ini, const std::vector<blo>& blocks,
+                       CommandFiles* command) {
+    Image image = Image::Load(ToPath(path), command);
     if (const auto why = ImageMismatch(ini, blocks, image.Size())) throw IoError(path, *why);
     return image;
 }

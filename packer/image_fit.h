@@ -23,6 +23,7 @@ namespace tonvale {
 
 // Loads the image that a patch with old bytes is written for. Throws IoError naming it when it cannot be read or
 // does not fit free.ini.
-[[nodiscard]] Image LoadFittingImage(const std::string& path, const FreeIni& ini, const std::vector<blo>& blocks);
+[[nodiscard]] Image LoadFittingImage(const std::string& path, const FreeIni& ini, const std::vector<blo>& blocks,
+                                     CommandFiles* command = nullptr);
 
 }  // namespace tonvale

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/records.h"
 
 namespace tonvale {
@@ -13,14 +14,18 @@ namespace tonvale {
 // bytes are first needed, and at most one byte past its collected size is kept: enough to tell that it grew.
 class RingFiles {
 public:
+    // Files read are inputs of command, when given.
+    explicit RingFiles(CommandFiles* command = nullptr) : command_(command) {}
     // The ring file's bytes; throws IoError naming the file when it cannot be opened or read.
     const std::vector<std::uint8_t>& Bytes(std::size_t index, const ring& r);
 
 private:
+    CommandFiles* command_;
     std::map<std::size_t, std::vector<std::uint8_t>> bytes_;  // a map keeps earlier answers in place
 };
 
-// The size of a file; throws IoError naming it when it is a directory or cannot be opened.
-[[nodiscard]] std::int64_t RingFileSize(const std::string& path);
+// The size of a file, an input of command when given; throws IoError naming it when it is a directory or cannot be
+// opened.
+[[nodiscard]] std::int64_t RingFileSize(const std::string& path, CommandFiles* command = nullptr);
 
 }  // namespace tonvale

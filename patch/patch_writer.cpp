@@ -176,10 +176,10 @@ std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<cons
 
 std::int64_t WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
                         std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
-                        std::span<const std::uint8_t> image) {
+                        std::span<const std::uint8_t> image, const CommandFiles* command) {
     WriteWholeFile(
         ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, image); },
-        OutputName::Made);
+        OutputName::Made, command);
     auto dataLines = static_cast<std::int64_t>(LineCount(newRit.size()));
     for (blo& block : blocks) {
         const std::size_t lines = LineCount(block.data.size());

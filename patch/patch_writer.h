@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/records.h"
 
 namespace tonvale {
@@ -24,11 +25,11 @@ void FillFreeSpace(std::vector<blo>& blocks);
 [[nodiscard]] std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
                                     const std::vector<blo>& blocks, std::span<const std::uint8_t> image = {});
 
-// Writes the patch (with old bytes from image, when given) to path, replacing an older one as a whole, then moves each
-// written block's start past its lines and empties its data. Returns the count of data lines written. Throws IoError
-// naming the file; the old patch then stays as it was.
+// Writes the patch (with old bytes from image, when given) to path, replacing an older one as a whole but never an
+// input of command, when given; then moves each written block's start past its lines and empties its data. Returns
+// the count of data lines written. Throws IoError naming the file; the old patch then stays as it was.
 std::int64_t WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
                         std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
-                        std::span<const std::uint8_t> image = {});
+                        std::span<const std::uint8_t> image = {}, const CommandFiles* command = nullptr);
 
 }  // namespace tonvale

@@ -62,19 +62,37 @@ TEST(FileIoTest, AnInputOfTheRunningCommandIsNeverWrittenOver) {
     }
     if (testing::kNamesIgnoreCase) otherNames.push_back("IN.BIN");
     const std::string in = ToText(dir / "in.bin");
+    // The message of writing x over path for the command whose files are these.
+    const auto writeError = [](const fs::path& path, const CommandFiles& files) {
+        try {
+            WriteWholeFile(path, "x", OutputName::Given, &files);
+        } catch (const IoError& e) {
+            return std::string(e.what());
+        }
+        return std::string("written");
+    };
+    CommandFiles files;
     {
-        const CommandFiles command;
-        (void)ReadFileText(dir / "in.bin", 100);
-        EXPECT_EQ(WriteError(dir / "in.bin", "x"), in + ": is an input of this command; name another output file");
+        const CommandScope command(files);
+        (void)ReadFileText(dir / "in.bin", 100, &files);
+        {
+            const CommandScope inner(files);  // a command run within another keeps the outer one's inputs
+        }
+        EXPECT_EQ(writeError(dir / "in.bin", files), in + ": is an input of this command; name another output file");
         for (const std::string& name : otherNames)
-            EXPECT_EQ(WriteError(dir / name, "x"), ToText(dir / name) + ": is the same file as " + in +
-                                                       ", an input of this command; name another output file");
+            EXPECT_EQ(writeError(dir / name, files), ToText(dir / name) + ": is the same file as " + in +
+                                                         ", an input of this command; name another output file");
         EXPECT_THROW(RefuseOutputOverInput(dir / "hard.bin", dir / "in.bin"), IoError);
         EXPECT_NO_THROW(RefuseOutputOverInput(dir / "other.bin", dir / "in.bin"));
+        EXPECT_EQ(WriteError(dir / "in.bin", "x"), "written");  // a write for no command, or for another one
+        EXPECT_EQ(writeError(dir / "hard.bin", CommandFiles()), "written");
     }
-    EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "input");
-    WriteWholeFile(dir / "in.bin", "after the command");  // outside a command it is a file like any other
+    EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "x");
+    WriteWholeFile(dir / "in.bin", "after the command", OutputName::Given, &files);  // its inputs went with it
     EXPECT_EQ(ReadFileBytes(dir / "in.bin"), "after the command");
+    // Read outside any scope, a file is no input.
+    (void)ReadFileText(dir / "in.bin", 100, &files);
+    EXPECT_EQ(writeError(dir / "in.bin", files), "written");
 }
 
 TEST(FileIoTest, AFolderIsHeldByOneRunAtATime) {
@@ -99,8 +117,9 @@ TEST(FileIoTest, AFolderIsHeldByOneRunAtATime) {
 }
 
 TEST(FileIoTest, NamesWindowsTakesAsDevicesOrStreamsAreTold) {
-    const std::string stream = "holds a colon past the drive, which Windows takes as a stream of a file, not as a file "
-                               "of its own";
+    const std::string stream =
+        "holds a colon past the drive, which Windows takes as a stream of a file, not as a file "
+        "of its own";
     const std::pair<std::string, std::string> cases[] = {
         {"NUL", "is the name of the device NUL on Windows, not of a file"},
         {"nul.bin", "is the name of the device NUL on Windows, not of a file"},
@@ -152,8 +171,9 @@ TEST(FileIoTest, AnOutputThatWindowsTakesAsADeviceOrAStreamIsRefusedThere) {
     }
     EXPECT_EQ(ReadFileBytes(dir / "ff.bin"), "image");
     const std::vector<std::string> expected =
-        testing::kNamesDevices ? std::vector<std::string>{"ff.bin"}
-                               : std::vector<std::string>{"AUX.vkp", "COM1.bin", "con", "ff.bin", "ff.bin:x", "nul.bin"};
+        testing::kNamesDevices
+            ? std::vector<std::string>{"ff.bin"}
+            : std::vector<std::string>{"AUX.vkp", "COM1.bin", "con", "ff.bin", "ff.bin:x", "nul.bin"};
     EXPECT_EQ(Names(dir.Path()), expected);
 }
 

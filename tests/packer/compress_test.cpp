@@ -394,6 +394,22 @@ TEST_F(CompressTest, FailedPatchWriteKeepsTheOldPatch) {
 }
 #endif
 
+// The patch's name is the program's own, but what lies there may be a ring file of the set under another name:
+// the packing run read it, so it is never written over.
+TEST_F(CompressTest, APatchIsNeverWrittenOverARingFileThatWasPacked) {
+    WriteFreeIni(kGoodIni);
+    const ffgen::RingSet set = ffgen::RingSet().Ring(0x00, 0x01, "srt", 40);
+    set.WriteTo(rings);
+    const std::string ring = ToText(set.PathOf(rings, 0x00));
+    std::filesystem::create_hard_link(ToPath(ring), PatchPath());
+    ui.files = {ring};
+    EXPECT_EQ(Pack(), Outcome::Failed);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{ToText(PatchPath()) + ": is the same file as " + ring +
+                                                  ", an input of this command; name another output file"});
+    EXPECT_EQ(testing::ReadFileBytes(ToPath(ring)), testing::ReadFileBytes(PatchPath()));
+    EXPECT_EQ(testing::ReadFileBytes(ToPath(ring)).size(), 40u);
+}
+
 // An image of the size free.ini's default base belongs to, every byte different from its neighbours.
 std::string ImageOfBase200000() {
     std::string image(kAddressSpaceEnd - kDefaultPackerBase, '\0');
