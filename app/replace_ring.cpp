@@ -93,18 +93,16 @@ ReplacedRing ReplaceRing(const Session& session, const ring& r, const std::strin
                          const std::string& folder) {
     const auto kind = SoundKindOf(r.type);
     if (!kind) throw IoError(RingFileName(folder, "", r), NotPlayableReason(r.type));
-    std::vector<std::uint8_t> input;
-    {
-        const CommandFiles reading;
-        input = InputFile(ToPath(inputPath)).ReadAll(kMaxInput);
-    }
+    CommandFiles files;  // the sound read is never the ring file written
+    const CommandScope replacing(files);
+    const std::vector<std::uint8_t> input = InputFile(ToPath(inputPath), &files).ReadAll(kMaxInput);
     const FittedRing fitted =
         *kind == SoundKind::Wav ? FitWavRing(session, input, inputPath) : FitMidRing(input, inputPath);
     const std::string mask = session.options.AddMask ? MaskOf(session.openDialogFileName) : "";
     ReplacedRing replaced;
     replaced.written = RingFileName(folder, mask, r);
     replaced.movedAside = MoveAside(folder, mask, r.num);
-    WriteWholeFile(ToPath(replaced.written), std::span<const std::uint8_t>(fitted.bytes), OutputName::Made);
+    WriteWholeFile(ToPath(replaced.written), std::span<const std::uint8_t>(fitted.bytes), OutputName::Made, &files);
     replaced.summary =
         "Wrote " + replaced.written + ": " + std::to_string(fitted.bytes.size()) + " bytes, " + fitted.what + ".";
     if (!replaced.movedAside.empty()) {

@@ -45,13 +45,13 @@ WavFormat FormatLike(const std::string& imagePath, const Console& console) {
     return *format;
 }
 
-void WriteRing(const std::string& outPath, const std::vector<std::uint8_t>& bytes) {
-    WriteWholeFile(ToPath(outPath), bytes);
+void WriteRing(const std::string& outPath, const std::vector<std::uint8_t>& bytes, const CommandFiles& files) {
+    WriteWholeFile(ToPath(outPath), bytes, OutputName::Given, &files);
 }
 
 // Each writes the ring and says what it did on out.
 FittedRing FitSong(const FitArgs& args, const std::string& inputPath, const std::string& outPath,
-                   const std::vector<std::uint8_t>& bytes, std::ostream& out) {
+                   const std::vector<std::uint8_t>& bytes, const CommandFiles& files, std::ostream& out) {
     if (!args.encoding.empty() || args.rate != 0 || !args.like.empty())
         throw IoError(inputPath, "a MIDI file becomes a MIDI ring, which has no encoding or rate to choose");
     const FittedMidi fitted = FitMidi(bytes, inputPath, kMaxRingSize, args.seconds);
@@ -65,7 +65,7 @@ FittedRing FitSong(const FitArgs& args, const std::string& inputPath, const std:
         out << "The whole song fits in " << kMaxRingSize << " bytes: " << Seconds(fitted.facts.seconds) << "\n";
     out << "Length " << Seconds(fitted.facts.seconds) << ", " << Channels(fitted.facts.channels) << ", at most "
         << fitted.facts.mostNotes << " notes at once\n";
-    WriteRing(outPath, fitted.bytes);
+    WriteRing(outPath, fitted.bytes, files);
     out << "Wrote " << outPath << ": " << fitted.bytes.size() << " bytes, a format-0 MIDI file\n";
     return {.input = inputPath,
             .out = outPath,
@@ -78,7 +78,8 @@ FittedRing FitSong(const FitArgs& args, const std::string& inputPath, const std:
 }
 
 FittedRing FitSound(const FitArgs& args, const std::string& inputPath, const std::string& outPath,
-                    const std::vector<std::uint8_t>& bytes, const Console& console, std::ostream& out) {
+                    const std::vector<std::uint8_t>& bytes, const CommandFiles& files, const Console& console,
+                    std::ostream& out) {
     const Pcm sound = DecodeSound(bytes, inputPath);
     WavRingForm form;
     if (!args.like.empty()) {
@@ -99,7 +100,7 @@ FittedRing FitSound(const FitArgs& args, const std::string& inputPath, const std
         << " Hz, mono, " << Seconds(static_cast<double>(frames) / form.rate) << " fit\n";
     const FittedWav fitted = FitWav(sound, form, kMaxRingSize);
     if (fitted.cut) out << "Cut at " << Seconds(fitted.seconds) << " with a " << Seconds(kFadeSeconds) << " fade\n";
-    WriteRing(outPath, fitted.bytes);
+    WriteRing(outPath, fitted.bytes, files);
     out << "Wrote " << outPath << ": " << fitted.bytes.size() << " bytes, " << Seconds(fitted.seconds) << ", "
         << NameOf(form.encoding).description << " at " << form.rate << " Hz, mono\n";
     return {.input = inputPath,
@@ -116,13 +117,14 @@ FittedRing FitSound(const FitArgs& args, const std::string& inputPath, const std
 
 int RunFit(const FitArgs& args, const Console& console) {
     const std::string inputPath = DialogPath(args.input);
-    const std::string outPath = DialogPath(args.out);
+    const std::string outPath = OutputPath(args.out);
     std::vector<std::string> inputs = {inputPath};
     if (!args.like.empty()) inputs.push_back(DialogPath(args.like));
     RefuseOutputsOverInputs({outPath}, inputs);
 
-    const CommandFiles reading;
-    const std::vector<std::uint8_t> bytes = ReadSoundInput(inputPath);
+    CommandFiles files;
+    const CommandScope reading(files);
+    const std::vector<std::uint8_t> bytes = ReadSoundInput(inputPath, files);
     const bool song = LooksLikeMidi(bytes);
     // The packer takes a ring file's kind from its extension.
     const std::string extension = LowerExtension(outPath);
@@ -131,8 +133,8 @@ int RunFit(const FitArgs& args, const Console& console) {
                                    (song ? "MIDI file is a MIDI file" : "sound is a WAV file") +
                                    ", which this name's extension does not say");
     std::ostringstream text;
-    const FittedRing fitted = song ? FitSong(args, inputPath, outPath, bytes, text)
-                                   : FitSound(args, inputPath, outPath, bytes, console, text);
+    const FittedRing fitted = song ? FitSong(args, inputPath, outPath, bytes, files, text)
+                                   : FitSound(args, inputPath, outPath, bytes, files, console, text);
     console.out << (console.json ? FitJson(fitted, text.str()) : text.str());
     return 0;
 }

@@ -18,7 +18,7 @@ namespace tonvale {
 
 int RunRender(const RenderArgs& args, const Console& console) {
     const std::string ringPath = DialogPath(args.ring);
-    const std::string outPath = DialogPath(args.out);
+    const std::string outPath = OutputPath(args.out);
     RenderSettings settings;
     settings.rate = args.rate;
     if (!args.soundfont.empty()) settings.soundfont = ToPath(DialogPath(args.soundfont));
@@ -27,12 +27,13 @@ int RunRender(const RenderArgs& args, const Console& console) {
     const std::string extension = LowerExtension(ringPath);
     if (extension == ".srt" || extension == ".x01")
         throw IoError(ringPath, NotPlayableReason(extension == ".srt" ? RingType::Srt : RingType::X01));
-    const CommandFiles inputs;
-    const std::vector<std::uint8_t> bytes = ReadSoundInput(ringPath);
+    CommandFiles files;
+    const CommandScope inputs(files);
+    const std::vector<std::uint8_t> bytes = ReadSoundInput(ringPath, files);
     const bool midi = extension == ".mid" || (extension != ".wav" && LooksLikeMidi(bytes));
     const Pcm pcm = RingSound(bytes, midi ? SoundKind::Midi : SoundKind::Wav, ringPath, settings);
     const std::vector<std::uint8_t> wav = EncodeWav(pcm, WavEncoding::Pcm16);
-    WriteWholeFile(ToPath(outPath), wav);
+    WriteWholeFile(ToPath(outPath), wav, OutputName::Given, &files);
     std::ostringstream text;
     text << "Rendered " << ringPath << " into " << outPath << ": " << std::fixed << std::setprecision(2)
          << pcm.Seconds() << " s, " << pcm.channels << (pcm.channels == 1 ? " channel" : " channels") << " at "

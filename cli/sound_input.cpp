@@ -8,8 +8,8 @@
 
 namespace tonvale {
 
-std::vector<std::uint8_t> ReadSoundInput(const std::string& path) {
-    return InputFile(ToPath(path)).ReadAll(kMaxSoundInput);
+std::vector<std::uint8_t> ReadSoundInput(const std::string& path, CommandFiles& command) {
+    return InputFile(ToPath(path), &command).ReadAll(kMaxSoundInput);
 }
 
 std::string LowerExtension(const std::string& path) {
