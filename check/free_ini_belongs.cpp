@@ -55,8 +55,9 @@ std::int64_t AsFreeIniCount(std::int64_t count) {
 }
 
 std::optional<std::string> RitMismatch(const Image& image, const FreeIni& ini) {
+    if (ini.NUM <= 0) return "free.ini names no RIT entries (NUM:" + std::to_string(ini.NUM) + ")";
     const std::int64_t end = ini.RIT + std::int64_t{kEntrySize} * ini.NUM;
-    if (ini.RIT < 0 || ini.NUM <= 0 || end > image.Size())
+    if (ini.RIT < 0 || end > image.Size())
         return "free.ini's RIT " + Stretch(ini.RIT, end - 1) + " lies outside the image (" +
                Counted(image.Size(), "byte") + ")";
     const std::int64_t count = RunLength(image, ini.RIT);

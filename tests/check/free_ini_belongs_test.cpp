@@ -7,6 +7,7 @@
 
 #include "analysis/analyze.h"
 #include "core/command.h"
+#include "core/far_pointer.h"
 #include "core/number_text.h"
 #include "core/session.h"
 #include "packer/free_ini.h"
@@ -163,6 +164,12 @@ TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
         {"a block at the image's first byte",
          {"RIT:100000", "NUM:300", "STR:000000", "400000-401F55", "000000-00000F"},
          {"free.ini's block 000000-00000F holds at 000000" + foreign}},
+        {"no RIT entries",
+         {"RIT:100000", "NUM:0", "STR:000000", "400000-401F55"},
+         {"free.ini names no RIT entries (NUM:0)"}},
+        {"a RIT of one entry in the image's last 8 bytes",
+         {"RIT:FFFFF8", "NUM:1", "STR:000000", "400000-401F55"},
+         {"the image holds no RIT entry at free.ini's RIT address FFFFF8"}},
         {"the image's first byte as the RIT's address",
          {"RIT:000000", "NUM:300", "STR:000000", "400000-401F55"},
          {"the image holds no RIT entry at free.ini's RIT address 000000"}},
@@ -202,6 +209,33 @@ TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
     std::ranges::copy(entry, late.end() - 16);
     EXPECT_EQ(Mismatches(late, {"RIT:FFFFF0", "NUM:1", "STR:000000"}),
               std::vector<std::string>{"the image holds no RIT entry at free.ini's RIT address FFFFF0"});
+    // A run that reaches those 16 bytes ends in front of them.
+    const std::vector<std::uint8_t> second = {0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::ranges::copy(entry, late.end() - 24);
+    std::ranges::copy(second, late.end() - 16);
+    EXPECT_EQ(Mismatches(late, {"RIT:FFFFE8", "NUM:1", "STR:000000"}), std::vector<std::string>{});
+}
+
+// The image's RIT ends where free.ini says: an entry behind it that the entry test refuses adds no ring space,
+// and a block past the end of a smaller image lies outside it.
+TEST_F(FreeIniBelongsTest, OnlyTheRitsOwnEntriesAndTheImagesOwnBytesCount) {
+    constexpr std::int64_t kSize = 8'000'000;
+    constexpr std::int32_t kBase = 0x1000000 - kSize;
+    ffgen::ImageBuilder builder(kSize);
+    builder.Noise(0, kSize, 5).Signature();
+    (void)builder.Rit(0x200000, 0x210000, {ffgen::Srt(0x01, 10), ffgen::Srt(0x02, 10), ffgen::Srt(0x03, 10)});
+    // Behind the RIT: an entry with the id of the one before it, so no RIT entry, whose srt lies at 300000.
+    const FarBytes far = EncodeFar(kDefaultPageSize, kBase, 0x300000);
+    builder.Bytes(0x200018, {0x03, 0x00, 0x00, 0x00, far[0], far[1], far[2], far[3]});
+    builder.Bytes(0x300000, {0x01, 0x02, 0x03, 0x04, 0xFC, 0xFF, 0x00, 0x00});
+    const std::vector<std::uint8_t> image = builder.Take();
+
+    EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "210000-210033"}), std::vector<std::string>{});
+    EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "300000-300007"}),
+              std::vector<std::string>{"free.ini's block 300000-300007 holds at 300000 a byte that is neither ring "
+                                       "data, a gap between rings nor erased flash"});
+    EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "7A11F0-7A1200"}),
+              std::vector<std::string>{"free.ini's block 7A11F0-7A1200 lies outside the image (8000000 bytes)"});
 }
 
 }  // namespace
