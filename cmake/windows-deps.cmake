@@ -20,3 +20,10 @@ if(TONVALE_BUILD_TESTS)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${TONVALE_GOOGLETEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# The window: Qt built for Windows, which scripts/build-windows-qt.sh makes once per machine.
+if(TONVALE_BUILD_GUI AND NOT TONVALE_WINDOWS_QT)
+    message(FATAL_ERROR "The Windows build of the window needs a Qt built for Windows: run\n"
+        "    TONVALE_WINDOWS_QT=$(scripts/build-windows-qt.sh) cmake --preset windows\n"
+        "(scripts/test-windows.sh does), or configure with -DTONVALE_BUILD_GUI=OFF for the command line alone.")
+endif()
