@@ -2,6 +2,7 @@
 // the dialogs of the Qt Ui.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -240,7 +241,8 @@ private slots:
             QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("FullFlashes (*.bin , *.fls)"));
             QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
             QVERIFY(dialog.filter().testFlag(QDir::Hidden));
-            QCOMPARE(dialog.directory().absolutePath(), ToQString(ToText(fixture.work.Path())));
+            // Qt's own form of the path: "/" between its parts on every system.
+            QCOMPARE(dialog.directory().absolutePath(), QDir(ToQString(ToText(fixture.work.Path()))).absolutePath());
             static_cast<QDialog&>(dialog).accept();  // the current file is selected already
         });
         QCOMPARE(ui.ChooseFile("Select FF for analize", 2), std::optional(ToText(image)));
@@ -256,8 +258,9 @@ private slots:
         OnNextDialog<QFileDialog>([&](QFileDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Save as free.ini"));
             QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-            QCOMPARE(dialog.directory().absolutePath(), ToQString(ToText(fixture.work.Path())));
-            QCOMPARE(dialog.selectedFiles(), QStringList{ToQString(proposed)});
+            // Qt's own form of the path: "/" between its parts on every system.
+            QCOMPARE(dialog.directory().absolutePath(), QDir(ToQString(ToText(fixture.work.Path()))).absolutePath());
+            QCOMPARE(dialog.selectedFiles(), QStringList{QDir::fromNativeSeparators(ToQString(proposed))});
             QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
             static_cast<QDialog&>(dialog).accept();
         });

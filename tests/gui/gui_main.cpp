@@ -1,7 +1,5 @@
 // Runs the window's Qt Test suites: all of them, or the one named by the first argument; the arguments after
 // it go to Qt Test (a slot's name runs that slot alone, -functions lists them). --suites lists the suites.
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -21,7 +19,8 @@ namespace {
 std::filesystem::path FreshRuntimeDir() {
     std::random_device random;
     return std::filesystem::temp_directory_path() /
-           ("tonvale-gui-runtime-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+           ("tonvale-gui-runtime-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+            std::to_string(random()));
 }
 
 }  // namespace
@@ -34,6 +33,13 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path runtimeDir = FreshRuntimeDir();
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeDir.string()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform on Windows draws with the fonts of one folder (QT_QPA_FONTDIR). Wine hands no
+    // variable named QT_... on to its programs, so the runner takes that folder under a name of its own too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !qEnvironmentVariableIsEmpty("TONVALE_TEST_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", qgetenv("TONVALE_TEST_FONTDIR"));
+    // Qt Test writes its report to a standard output that is not a console window (a runner's pipe, as under
+    // ctest) only when told to; otherwise Windows builds hand it to the debugger alone.
+    if (qEnvironmentVariableIsEmpty("QT_FORCE_STDERR_LOGGING")) qputenv("QT_FORCE_STDERR_LOGGING", "1");
 
     const bool oneSuite = argc > 1 && argv[1][0] != '-';
     const std::string only = oneSuite ? argv[1] : "";

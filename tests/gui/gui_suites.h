@@ -21,13 +21,20 @@ std::unique_ptr<QObject> MakeLogMenuTest();
 std::unique_ptr<QObject> MakePatchMenuTest();
 std::unique_ptr<QObject> MakeWindowMannersTest();
 std::unique_ptr<QObject> MakeSoundWindowTest();
+std::unique_ptr<QObject> MakeWindowRoadTest();
+
+// The suites that only this system runs (files named for their system).
+std::vector<GuiSuite> SystemGuiSuites();
 
 inline std::vector<GuiSuite> GuiSuites() {
-    return {{"WindowStart", MakeWindowStartTest},       {"CommandFlow", MakeCommandFlowTest},
-            {"AnalysisWindow", MakeAnalysisWindowTest}, {"CompressWindow", MakeCompressWindowTest},
-            {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest},
-            {"PatchMenu", MakePatchMenuTest},           {"WindowManners", MakeWindowMannersTest},
-            {"SoundWindow", MakeSoundWindowTest}};
+    std::vector<GuiSuite> suites = {
+        {"WindowStart", MakeWindowStartTest},       {"CommandFlow", MakeCommandFlowTest},
+        {"AnalysisWindow", MakeAnalysisWindowTest}, {"CompressWindow", MakeCompressWindowTest},
+        {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest},
+        {"PatchMenu", MakePatchMenuTest},           {"WindowManners", MakeWindowMannersTest},
+        {"SoundWindow", MakeSoundWindowTest},       {"WindowRoad", MakeWindowRoadTest}};
+    for (const GuiSuite& suite : SystemGuiSuites()) suites.push_back(suite);
+    return suites;
 }
 
 }  // namespace tonvale::testing

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,10 @@
 
 namespace tonvale::testing {
 namespace {
+
+// The command line's program, found before any test moves the current folder (to a temporary folder, which is
+// on another drive on Windows).
+const QString kTonvale = QFileInfo(QStringLiteral(TONVALE_BIN)).absoluteFilePath();
 
 // Answers the window's patch forms: each answer gets the proposed files and gives the chosen ones (nothing:
 // cancel). Records what was asked and the verdicts shown.
@@ -110,7 +115,7 @@ private slots:
                                  QStringLiteral("--workdir"), ToQString(ToText(work.fixture.work.Path()))};
         if (withRings) arguments << QStringLiteral("--rings") << ToQString(ToText(work.rings));
         if (withOther) arguments << QStringLiteral("--with") << ToQString(ToText(other));
-        command.start(QStringLiteral(TONVALE_BIN), arguments);
+        command.start(kTonvale, arguments);
         QVERIFY(command.waitForFinished(60'000));
         QStringList printed = QString::fromUtf8(command.readAllStandardOutput()).split(QLatin1Char('\n'));
         QCOMPARE(printed.takeLast(), QString());  // the last line ends too
