@@ -20,7 +20,6 @@ std::unique_ptr<QObject> MakeWindowLayoutTest();
 std::unique_ptr<QObject> MakeLogMenuTest();
 std::unique_ptr<QObject> MakePatchMenuTest();
 std::unique_ptr<QObject> MakeWindowMannersTest();
-std::unique_ptr<QObject> MakeSoundWindowTest();
 std::unique_ptr<QObject> MakeWindowRoadTest();
 
 // The suites that only this system runs (files named for their system).
@@ -32,7 +31,7 @@ inline std::vector<GuiSuite> GuiSuites() {
         {"AnalysisWindow", MakeAnalysisWindowTest}, {"CompressWindow", MakeCompressWindowTest},
         {"WindowLayout", MakeWindowLayoutTest},     {"LogMenu", MakeLogMenuTest},
         {"PatchMenu", MakePatchMenuTest},           {"WindowManners", MakeWindowMannersTest},
-        {"SoundWindow", MakeSoundWindowTest},       {"WindowRoad", MakeWindowRoadTest}};
+        {"WindowRoad", MakeWindowRoadTest}};
     for (const GuiSuite& suite : SystemGuiSuites()) suites.push_back(suite);
     return suites;
 }

@@ -24,13 +24,14 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("message");  // "@" stands for the work folder
         const QString kept = QStringLiteral("\nThe file is left as it is: the settings of this run will not be saved.");
-        QTest::newRow("settings that fail when read") << "settings: /proc/self/mem"
-                                                      << QStringLiteral("@/Tonvale.ini: Input/output error") + kept;
-        QTest::newRow("settings in a FIFO") << "settings: fifo"
-                                            << QStringLiteral("@/Tonvale.ini: is a FIFO (a named pipe), not a regular file") + kept;
+        QTest::newRow("settings that fail when read")
+            << "settings: /proc/self/mem" << QStringLiteral("@/Tonvale.ini: Input/output error") + kept;
+        QTest::newRow("settings in a FIFO")
+            << "settings: fifo" << QStringLiteral("@/Tonvale.ini: is a FIFO (a named pipe), not a regular file") + kept;
         QTest::newRow("settings over the size read") << "settings: large"
-                                                     << QStringLiteral("@/Tonvale.ini: holds more than 1048576 bytes, "
-                                                                       "more than any file of its kind; it was not read") +
+                                                     << QStringLiteral(
+                                                            "@/Tonvale.ini: holds more than 1048576 bytes, "
+                                                            "more than any file of its kind; it was not read") +
                                                             kept;
         QTest::newRow("free.ini in a FIFO") << "free.ini: fifo"
                                             << "@/free.ini: is a FIFO (a named pipe), not a regular file";
@@ -94,9 +95,8 @@ private slots:
 
 }  // namespace
 
-std::vector<GuiSuite> SystemGuiSuites() {
-    return {
-        {"HostileStartFiles", []() -> std::unique_ptr<QObject> { return std::make_unique<HostileStartFilesTest>(); }}};
+std::unique_ptr<QObject> MakeHostileStartFilesTest() {
+    return std::make_unique<HostileStartFilesTest>();
 }
 
 }  // namespace tonvale::testing

@@ -6,10 +6,10 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>

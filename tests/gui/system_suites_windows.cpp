@@ -2,7 +2,8 @@
 
 namespace tonvale::testing {
 
-// The hostile start-up files are POSIX ones (FIFOs, devices, a deleted current folder): Windows has none to add.
+// The hostile start-up files are POSIX ones (FIFOs, devices, a deleted current folder), and the sound libraries
+// are the Linux build's: Windows has no suite of its own to add.
 std::vector<GuiSuite> SystemGuiSuites() {
     return {};
 }
