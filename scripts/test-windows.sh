@@ -13,6 +13,9 @@ export WINEPREFIX="$PWD/build/windows/wine"
 # UTF-8 one whatever the caller has (none at all on a new machine).
 export LC_ALL=C.UTF-8
 
+# The outside patch parser that the patch check uses, at the version its lockfile pins.
+(cd tests/vkp && npm ci --no-audit --no-fund --loglevel=error)
+
 echo "== Qt for Windows" >&2
 TONVALE_WINDOWS_QT=$(TONVALE_JOBS=$jobs bash scripts/build-windows-qt.sh)
 export TONVALE_WINDOWS_QT

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -25,10 +24,6 @@
 
 namespace tonvale::testing {
 namespace {
-
-// The command line's program, found before any test moves the current folder (to a temporary folder, which is
-// on another drive on Windows).
-const QString kTonvale = QFileInfo(QStringLiteral(TONVALE_BIN)).absoluteFilePath();
 
 // Answers the window's patch forms: each answer gets the proposed files and gives the chosen ones (nothing:
 // cancel). Records what was asked and the verdicts shown.
@@ -115,7 +110,7 @@ private slots:
                                  QStringLiteral("--workdir"), ToQString(ToText(work.fixture.work.Path()))};
         if (withRings) arguments << QStringLiteral("--rings") << ToQString(ToText(work.rings));
         if (withOther) arguments << QStringLiteral("--with") << ToQString(ToText(other));
-        command.start(kTonvale, arguments);
+        command.start(TonvaleProgram(), arguments);
         QVERIFY(command.waitForFinished(60'000));
         QStringList printed = QString::fromUtf8(command.readAllStandardOutput()).split(QLatin1Char('\n'));
         QCOMPARE(printed.takeLast(), QString());  // the last line ends too
@@ -179,7 +174,7 @@ private slots:
         const auto cliUndone = work.fixture.work / "cli_undone.bin";
         const auto run = [](const QStringList& arguments) {
             QProcess command;
-            command.start(QStringLiteral(TONVALE_BIN), arguments);
+            command.start(TonvaleProgram(), arguments);
             return command.waitForFinished(60'000) ? command.exitCode() : -1;
         };
         QCOMPARE(run({QStringLiteral("add-old-bytes"), ToQString(ToText(work.image)), ToQString(ToText(work.patch)),

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -15,6 +16,8 @@
 
 namespace tonvale::testing {
 namespace {
+
+const QString kTonvaleProgram = QFileInfo(QStringLiteral(TONVALE_BIN)).absoluteFilePath();
 
 // The offscreen platform cannot raise windows or hand size hints on, and says so for every window; the
 // notices are dropped, every other message goes to the handler Qt Test installed.
@@ -49,6 +52,10 @@ MainWindow& WindowFixture::Start() {
     window_->activateWindow();
     if (!QTest::qWaitForWindowActive(window_.get())) qWarning("the main window did not become active");
     return *window_;
+}
+
+const QString& TonvaleProgram() {
+    return kTonvaleProgram;
 }
 
 QAction* WindowFixture::Action(const char* name) const {

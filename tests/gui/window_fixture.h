@@ -14,10 +14,10 @@
 
 #include "app/main_window.h"
 #include "app/qt_ui.h"
-#include "views/qt/ring_table_view.h"
 #include "core/paths.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/temp_dir.h"
+#include "views/qt/ring_table_view.h"
 
 class QAction;
 class QWidget;
@@ -98,6 +98,10 @@ void ShowRitPage(WindowFixture& fixture);
 void RightClickAt(QWidget* target, QPoint at);
 // The centre of a table cell, by the grid's row (from 1) and column.
 [[nodiscard]] QPoint CellCentre(RingTableView* table, int gridRow, int column);
+
+// The command line's program by its absolute path, taken when the tests start: a test moves the current folder
+// to a temporary one, which is on another drive on Windows.
+[[nodiscard]] const QString& TonvaleProgram();
 
 // The lines joined by LF, as the log view holds them.
 [[nodiscard]] QString Joined(const std::vector<std::string>& lines);

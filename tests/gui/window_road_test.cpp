@@ -1,7 +1,6 @@
 // The window's main road (analyse, save the log as free.ini, save all, compress) against the command line's
 // program on the same image and the same ring set: the same files, byte for byte.
 #include <QAction>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -18,13 +17,10 @@
 namespace tonvale::testing {
 namespace {
 
-// The command line's program, found before any test moves the current folder.
-const QString kTonvale = QFileInfo(QStringLiteral(TONVALE_BIN)).absoluteFilePath();
-
 // Runs the command line's program with these words; its exit code, and its output when the run fails.
 int RunTonvale(const QStringList& words) {
     QProcess process;
-    process.start(kTonvale, words);
+    process.start(TonvaleProgram(), words);
     if (!process.waitForFinished(60'000)) return -1;
     if (process.exitCode() > 1) qWarning("%s", process.readAllStandardError().constData());
     return process.exitCode();
