@@ -126,7 +126,6 @@ std::vector<std::string> FreeIniMismatches(const Image& image, const FreeIniRead
 
     const auto span = RingSpan(image, ini, !rit);
     for (const blo& block : freeIni.blocks) {
-        if (block.start > block.stop) continue;
         if (block.start < 0 || block.stop >= image.Size()) {
             mismatches.push_back("free.ini's block " + Stretch(block.start, block.stop) + " lies outside the image (" +
                                  Counted(image.Size(), "byte") + ")");

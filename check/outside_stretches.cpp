@@ -26,7 +26,6 @@ std::vector<OutsideStretch> OutsideStretches(std::span<const PatchLine> lines, s
     // The parts of each line that no allowed stretch covers.
     std::vector<OutsideStretch> pieces;
     for (const PatchLine& line : lines) {
-        if (line.newBytes.empty()) continue;
         std::int64_t from = line.address;
         const std::int64_t last = line.address + std::ssize(line.newBytes) - 1;
         auto cover = std::ranges::lower_bound(allowed, from, {}, &ByteStretch::last);

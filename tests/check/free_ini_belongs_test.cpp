@@ -223,17 +223,24 @@ TEST_F(FreeIniBelongsTest, OnlyTheRitsOwnEntriesAndTheImagesOwnBytesCount) {
     constexpr std::int32_t kBase = 0x1000000 - kSize;
     ffgen::ImageBuilder builder(kSize);
     builder.Noise(0, kSize, 5).Signature();
-    (void)builder.Rit(0x200000, 0x210000, {ffgen::Srt(0x01, 10), ffgen::Srt(0x02, 10), ffgen::Srt(0x03, 10)});
+    (void)builder.Rit(0x200000, 0x210000, {ffgen::Srt(0x01, 10), ffgen::Srt(0x02, 10), ffgen::EmptySlot(0x03)});
     // Behind the RIT: an entry with the id of the one before it, so no RIT entry, whose srt lies at 300000.
     const FarBytes far = EncodeFar(kDefaultPageSize, kBase, 0x300000);
     builder.Bytes(0x200018, {0x03, 0x00, 0x00, 0x00, far[0], far[1], far[2], far[3]});
     builder.Bytes(0x300000, {0x01, 0x02, 0x03, 0x04, 0xFC, 0xFF, 0x00, 0x00});
+    builder.Bytes(kSize - 256, std::vector<std::uint8_t>(256, 0xFF));
     const std::vector<std::uint8_t> image = builder.Take();
+    ASSERT_NE(image[0], 0xFF);
 
     EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "210000-210033"}), std::vector<std::string>{});
     EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "300000-300007"}),
               std::vector<std::string>{"free.ini's block 300000-300007 holds at 300000 a byte that is neither ring "
                                        "data, a gap between rings nor erased flash"});
+    // An empty slot has no data, so it adds no ring space at the image's start.
+    EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "000000-00000F"}),
+              std::vector<std::string>{"free.ini's block 000000-00000F holds at 000000 a byte that is neither ring "
+                                       "data, a gap between rings nor erased flash"});
+    EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "7A1100-7A11FF"}), std::vector<std::string>{});
     EXPECT_EQ(Mismatches(image, {"RIT:200000", "NUM:3", "STR:85EE00", "7A11F0-7A1200"}),
               std::vector<std::string>{"free.ini's block 7A11F0-7A1200 lies outside the image (8000000 bytes)"});
 }

@@ -24,7 +24,8 @@ std::vector<Stretch> Found(const std::vector<PatchLine>& lines, const std::vecto
 }
 
 TEST(OutsideStretches, OnlyTheBytesNoAllowedStretchCoversEachWithTheLinesThatWriteThem) {
-    const std::vector<ByteStretch> allowed = {{0x200, 0x2FF}, {0x100, 0x1FF}, {0x400, 0x40F}};  // 100-2FF joined
+    const std::vector<ByteStretch> allowed = {{0x200, 0x2FF}, {0x100, 0x1FF}, {0x400, 0x40F},  // 100-2FF joined
+                                              {0x600, 0x600}, {0x700, 0x70F}, {0x711, 0x71F}};
     struct Case {
         const char* name;
         std::vector<PatchLine> lines;
@@ -40,6 +41,12 @@ TEST(OutsideStretches, OnlyTheBytesNoAllowedStretchCoversEachWithTheLinesThatWri
              {"touching lines outside make one stretch",
               {Line(5, 0x310, 16), Line(4, 0x300, 16)},
               {{0x300, 0x31F, {4, 5}}}},
+             {"inside an allowed stretch of one byte", {Line(1, 0x600, 1)}, {}},
+             {"the one byte between two allowed stretches", {Line(1, 0x708, 16)}, {{0x710, 0x710, {1}}}},
+             {"lines one byte apart make two stretches",
+              {Line(9, 0x800, 1), Line(10, 0x802, 1)},
+              {{0x800, 0x800, {9}}, {0x802, 0x802, {10}}}},
+             {"a line without bytes", {Line(1, 0x900, 0)}, {}},
              {"a line over another, each named once",
               {Line(6, 0x500, 32), Line(7, 0x508, 4), Line(8, 0x500, 32)},
               {{0x500, 0x51F, {6, 7, 8}}}},
