@@ -99,6 +99,9 @@ protected:
 
 TEST_F(CheckPatchTest, APatchThatPackWroteIsSafeToFlash) {
     const std::string folder = ToText(dir.Path()) + kSeparator;
+    // Files beside the set that are none of its ring files.
+    testing::WriteFileBytes(rings / "notes.txt", "x");
+    testing::WriteFileBytes(rings / "C65_00_09.txt", "x");
     const Checked report = Check(true);
     EXPECT_TRUE(report.result.safe);
     EXPECT_EQ(report.lines,
@@ -297,6 +300,18 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
                 << ::testing::PrintToString(report.lines);
         }
     }
+}
+
+// Entries that no ring file gives hold what packing fills them with, which is no missing file.
+TEST_F(CheckPatchTest, EntriesWithoutARingFileReadBackAsPackingFilledThem) {
+    std::filesystem::remove(rings / "C65_03_04.rit");
+    ui.files = {Ring("C65_00_01.srt")};
+    ASSERT_EQ(Pack(), Outcome::Done);
+    patch = SplitLines(Patch());
+    const Checked report = Check(true);
+    EXPECT_TRUE(report.result.safe) << ::testing::PrintToString(report.lines);
+    EXPECT_EQ(report.lines[report.lines.size() - 2],
+              "ok: all 3 ring files of " + RingDir() + " read back byte for byte from the patched copy");
 }
 
 // What the patch reader warns of is said before the points, and leaves a patch that is safe otherwise safe.
