@@ -1,6 +1,7 @@
 #include "views/sort_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -152,25 +153,50 @@ void PutRowsInOrder(Grid& grid, const std::vector<std::size_t>& order) {
     }
 }
 
+struct Keyed {
+    std::uint64_t key;
+    std::size_t index;
+};
+
+// Sorts by key, one byte at a time from the lowest (a stable counting sort per byte); bytes that every key shares
+// take no pass. Linear in the count, where a comparison sort of many distinct addresses is not.
+void SortByKey(std::vector<Keyed>& items) {
+    std::uint64_t differing = 0;
+    for (const Keyed& item : items) differing |= item.key ^ items.front().key;
+    std::vector<Keyed> sorted(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFF) == 0) continue;
+        std::array<std::size_t, 257> start{};
+        for (const Keyed& item : items) ++start[((item.key >> shift) & 0xFF) + 1];
+        for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        for (const Keyed& item : items) sorted[start[(item.key >> shift) & 0xFF]++] = item;
+        items.swap(sorted);
+    }
+}
+
 }  // namespace
 
 std::vector<int> RankByBytes(const std::vector<std::string>& texts) {
-    // Most texts differ within their first eight bytes, so those decide as one number and only ties read on.
-    struct Text {
-        std::uint64_t head;
-        std::size_t index;
-    };
-    std::vector<Text> order;
+    std::vector<Keyed> order;
     order.reserve(texts.size());
+    // Texts of up to seven bytes (numbers, addresses, kinds) are each one number that orders as their bytes do:
+    // the bytes from the top, the length in the lowest byte, so that a text sorts before its longer extensions.
+    const bool allShort = std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.size() < 8; });
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::uint64_t head = 0;
-        for (std::size_t b = 0; b < 8; ++b)
-            head = head << 8 | (b < texts[i].size() ? static_cast<unsigned char>(texts[i][b]) : 0u);
-        order.push_back({head, i});
+        // Otherwise most texts still differ within their first eight bytes, which decide, and ties read on.
+        std::uint64_t key = 0;
+        for (std::size_t b = 0; b < (allShort ? 7 : 8); ++b)
+            key = key << 8 | (b < texts[i].size() ? static_cast<unsigned char>(texts[i][b]) : 0u);
+        if (allShort) key = key << 8 | texts[i].size();
+        order.push_back({key, i});
     }
-    std::sort(order.begin(), order.end(), [&texts](const Text& a, const Text& b) {
-        return a.head != b.head ? a.head < b.head : texts[a.index] < texts[b.index];
-    });
+    if (allShort) {
+        SortByKey(order);
+    } else {
+        std::sort(order.begin(), order.end(), [&texts](const Keyed& a, const Keyed& b) {
+            return a.key != b.key ? a.key < b.key : texts[a.index] < texts[b.index];
+        });
+    }
     std::vector<int> ranks(texts.size());
     int rank = 0;
     for (std::size_t k = 0; k < order.size(); ++k) {

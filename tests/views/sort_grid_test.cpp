@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <random>
 
@@ -105,6 +106,29 @@ TEST(SortGridTest, TextsAscendByTheGivenRanking) {
     Grid collated = TableOf(rows);
     SortGrid(collated, 0, lowerFirst);
     EXPECT_EQ(Column(collated, 0), (std::vector<std::string>{"0a", "0A", "0B", "1A"}));
+}
+
+TEST(SortGridTest, RanksByBytesAsAComparisonOfTheTextsDoes) {
+    // Short texts are ranked through one number each, longer ones by comparison: both must give the order of the
+    // texts' bytes, with prefixes, empty texts, NUL and high bytes, and ties.
+    std::mt19937 random(9);
+    for (const std::size_t longest : {std::size_t{7}, std::size_t{12}}) {
+        for (int round = 0; round < 50; ++round) {
+            std::vector<std::string> texts(1 + random() % 300);
+            for (std::string& text : texts) {
+                text.resize(random() % (longest + 1));
+                for (char& c : text) c = "\x00" "0AF\xFF"[random() % 5];
+            }
+            std::vector<std::string> distinct = texts;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            const std::vector<int> ranks = RankByBytes(texts);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const auto expected = std::lower_bound(distinct.begin(), distinct.end(), texts[i]) - distinct.begin();
+                ASSERT_EQ(ranks[i], expected) << "longest " << longest << ", round " << round;
+            }
+        }
+    }
 }
 
 TEST(SortGridTest, ReselectsTheRememberedRingAndScrollsTwoRowsAboveIt) {
