@@ -57,4 +57,8 @@ private:
     std::string name_;
 };
 
+// Makes room for size bytes in `bytes` (which must be empty), held in whole huge pages where the system offers them,
+// as an image is: a copy of a whole image in small pages costs a page fault for every 4 KiB written into it.
+void ReserveLikeAnImage(std::vector<std::uint8_t>& bytes, std::size_t size);
+
 }  // namespace tonvale

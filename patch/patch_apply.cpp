@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/image.h"
 #include "core/number_text.h"
 
 namespace tonvale {
@@ -56,6 +57,7 @@ private:
 class ImageWriter {
 public:
     explicit ImageWriter(std::span<const std::uint8_t> image) : image_(image), written_(image.size()) {
+        ReserveLikeAnImage(result_.bytes, image.size());
         result_.bytes.assign(image.begin(), image.end());
     }
 
