@@ -34,6 +34,17 @@ void ClickPopupItem(WindowFixture& fixture, const char* name) {
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(fixture.Action(name)).center());
 }
 
+// The table's sort as written: a selection sort that reads and compares the cells at every step.
+Grid SelectionSorted(Grid grid, int column, const QCollator& collator) {
+    for (int i = 1; i < grid.RowCount(); ++i) {
+        int best = i;
+        for (int j = i; j < grid.RowCount(); ++j)
+            if (collator.compare(ToQString(grid.Cell(column, j)), ToQString(grid.Cell(column, best))) < 0) best = j;
+        if (best != i) std::swap(grid.RowAt(i), grid.RowAt(best));
+    }
+    return grid;
+}
+
 std::int64_t SizeCell(const Grid& grid, int row) {
     return TryTextToInt(grid.Cell(6, row)).value_or(0);
 }
@@ -199,16 +210,7 @@ private slots:
                                    texts[random() % texts.size()]};
             }
             for (int column : {0, 1, 2}) {
-                Grid expected = sorted;
-                // The table's sort as written: a selection sort that reads and compares the cells at every step.
-                for (int i = 1; i < expected.RowCount(); ++i) {
-                    int best = i;
-                    for (int j = i; j < expected.RowCount(); ++j)
-                        if (collator.compare(ToQString(expected.Cell(column, j)),
-                                             ToQString(expected.Cell(column, best))) < 0)
-                            best = j;
-                    if (best != i) std::swap(expected.RowAt(i), expected.RowAt(best));
-                }
+                const Grid expected = SelectionSorted(sorted, column, collator);
                 SortGrid(sorted, column, RankByCollator);
                 for (int r = 1; r < sorted.RowCount(); ++r)
                     QCOMPARE(ToQString(sorted.Cell(3, r)), ToQString(expected.Cell(3, r)));
@@ -243,15 +245,7 @@ private slots:
                                        std::to_string(random() % 20000)};
                 }
                 for (int column : {1, 2, 3, 4, 5}) {
-                    Grid expected = sorted;
-                    for (int i = 1; i < expected.RowCount(); ++i) {
-                        int best = i;
-                        for (int j = i; j < expected.RowCount(); ++j)
-                            if (collator.compare(ToQString(expected.Cell(column, j)),
-                                                 ToQString(expected.Cell(column, best))) < 0)
-                                best = j;
-                        if (best != i) std::swap(expected.RowAt(i), expected.RowAt(best));
-                    }
+                    const Grid expected = SelectionSorted(sorted, column, collator);
                     SortGrid(sorted, column, RankByCollator);
                     for (int r = 1; r < sorted.RowCount(); ++r)
                         QCOMPARE(ToQString(sorted.Cell(0, r)), ToQString(expected.Cell(0, r)));
