@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/json_output.h"
@@ -340,6 +344,34 @@ int UsageError(const Console& console, const Chosen& chosen, const std::string& 
     return 2;
 }
 
+// Each command: its name, what adds it to the parser, and what runs it with the parsed arguments.
+struct Command {
+    std::string_view name;
+    CLI::App* (*add)(CLI::App&, Arguments&);
+    int (*run)(const Arguments&, const Console&);
+};
+
+constexpr std::array kCommands = {
+    Command{"analyze", [](CLI::App& app, Arguments& a) { return AddAnalyze(app, a.analyze, a.json); },
+            [](const Arguments& a, const Console& c) { return RunAnalyze(a.analyze, c); }},
+    Command{"extract", [](CLI::App& app, Arguments& a) { return AddExtract(app, a.extract, a.json); },
+            [](const Arguments& a, const Console& c) { return RunExtract(a.extract, c); }},
+    Command{"pack", [](CLI::App& app, Arguments& a) { return AddPack(app, a.pack, a.json); },
+            [](const Arguments& a, const Console& c) { return RunPack(a.pack, c); }},
+    Command{"apply", [](CLI::App& app, Arguments& a) { return AddApply(app, a.apply, a.json); },
+            [](const Arguments& a, const Console& c) { return RunApply(a.apply, c); }},
+    Command{"add-old-bytes", [](CLI::App& app, Arguments& a) { return AddOldBytes(app, a.oldBytes, a.json); },
+            [](const Arguments& a, const Console& c) { return RunAddOldBytes(a.oldBytes, c); }},
+    Command{"check", [](CLI::App& app, Arguments& a) { return AddCheck(app, a.check, a.json); },
+            [](const Arguments& a, const Console& c) { return RunCheck(a.check, c); }},
+    Command{"demo", [](CLI::App& app, Arguments& a) { return AddDemo(app, a.demo); },
+            [](const Arguments& a, const Console& c) { return RunDemo(a.demo, c); }},
+    Command{"render", [](CLI::App& app, Arguments& a) { return AddRender(app, a.render, a.json); },
+            [](const Arguments& a, const Console& c) { return RunRender(a.render, c); }},
+    Command{"fit", [](CLI::App& app, Arguments& a) { return AddFit(app, a.fit, a.json); },
+            [](const Arguments& a, const Console& c) { return RunFit(a.fit, c); }},
+};
+
 int Run(const std::vector<std::string>& args, const Console& console, Chosen& chosen) {
     CLI::App app("Tonvale: analyses FullFlash images, extracts their rings and packs ring files into a patch.",
                  "tonvale");
@@ -348,28 +380,24 @@ int Run(const std::vector<std::string>& args, const Console& console, Chosen& ch
     app.allow_windows_style_options(false);
     app.footer(kExitCodes);
     app.set_version_flag("--version", "tonvale " TONVALE_VERSION, "print the version and exit");
-    Arguments parsed;
-    CLI::App* const analyze = AddAnalyze(app, parsed.analyze, parsed.json);
-    CLI::App* const extract = AddExtract(app, parsed.extract, parsed.json);
-    CLI::App* const pack = AddPack(app, parsed.pack, parsed.json);
-    CLI::App* const apply = AddApply(app, parsed.apply, parsed.json);
-    CLI::App* const oldBytes = AddOldBytes(app, parsed.oldBytes, parsed.json);
-    CLI::App* const check = AddCheck(app, parsed.check, parsed.json);
-    AddDemo(app, parsed.demo);
-    CLI::App* const render = AddRender(app, parsed.render, parsed.json);
-    CLI::App* const fit = AddFit(app, parsed.fit, parsed.json);
 
     // CLI11 itself would only say that a command is required.
-    const auto commands = app.get_subcommands([](const CLI::App*) { return true; });
-    const bool named = !args.empty() && std::any_of(commands.begin(), commands.end(),
-                                                    [&](const CLI::App* c) { return c->get_name() == args.front(); });
+    const auto named = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [&](const Command& c) { return !args.empty() && c.name == args.front(); });
     // A usage error is given as JSON too when the arguments ask for it, though they do not parse.
-    chosen = {named ? args.front() : "", std::find(args.begin(), args.end(), "--json") != args.end()};
-    if (!args.empty() && !args.front().starts_with('-') && !named)
+    chosen = {named != kCommands.end() ? args.front() : "", std::find(args.begin(), args.end(), "--json") != args.end()};
+    if (!args.empty() && !args.front().starts_with('-') && named == kCommands.end())
         return UsageError(
             console, chosen,
             "'" + args.front() +
                 "' is not a command (analyze, extract, pack, apply, add-old-bytes, check, demo, render, fit)");
+
+    // Only the named command is made, as the others could not parse anyway: making all nine costs a short
+    // command's process a fifth of its time. Without a name (help, version) all of them are.
+    Arguments parsed;
+    std::vector<std::pair<const Command*, const CLI::App*>> made;
+    for (const Command& command : kCommands)
+        if (named == kCommands.end() || &command == &*named) made.emplace_back(&command, command.add(app, parsed));
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
@@ -387,15 +415,8 @@ int Run(const std::vector<std::string>& args, const Console& console, Chosen& ch
     chosen.json = parsed.json;
     Console output = console;
     output.json = parsed.json;
-    if (analyze->parsed()) return RunAnalyze(parsed.analyze, output);
-    if (extract->parsed()) return RunExtract(parsed.extract, output);
-    if (pack->parsed()) return RunPack(parsed.pack, output);
-    if (apply->parsed()) return RunApply(parsed.apply, output);
-    if (oldBytes->parsed()) return RunAddOldBytes(parsed.oldBytes, output);
-    if (check->parsed()) return RunCheck(parsed.check, output);
-    if (render->parsed()) return RunRender(parsed.render, output);
-    if (fit->parsed()) return RunFit(parsed.fit, output);
-    return RunDemo(parsed.demo, output);
+    const auto ran = std::find_if(made.begin(), made.end(), [](const auto& m) { return m.second->parsed(); });
+    return ran->first->run(parsed, output);
 }
 
 }  // namespace
