@@ -14,4 +14,11 @@ inline constexpr std::uint8_t kNoPreviousId = 0xFF;
 [[nodiscard]] bool IsRitEntry(std::uint8_t previousId, std::span<const std::uint8_t, 8> entry, std::int32_t base,
                               std::int32_t pageSize);
 
+// IsRitEntry for the search, which probes every few hundred bytes: the zero bytes 1 and 3, which rule out
+// nearly every probe, are tested inline before the call.
+[[nodiscard]] inline bool IsRitEntryProbe(std::uint8_t previousId, std::span<const std::uint8_t, 8> entry,
+                                          std::int32_t base, std::int32_t pageSize) {
+    return (entry[1] | entry[3]) == 0 && IsRitEntry(previousId, entry, base, pageSize);
+}
+
 }  // namespace tonvale

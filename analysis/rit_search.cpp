@@ -70,7 +70,7 @@ private:
     }
 
     bool Accepted(std::int64_t at) const {
-        return IsRitEntry(previousId_, image_.Slice(at, kEntrySize).first<8>(), base_, pageSize_);
+        return IsRitEntryProbe(previousId_, image_.Slice(at, kEntrySize).first<8>(), base_, pageSize_);
     }
 
     // Measures the runs from M entries before the probe up to the probe's end; returns where the probes go on.
