@@ -256,6 +256,12 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
              return std::string("    C65_01_09.mid: is a folder, not a ring file");
          },
          "ring files that do not read back", true},
+        {"a link named like a ring file that leads nowhere, which packing cannot read",
+         [this] {
+             std::filesystem::create_symlink(rings / "gone", rings / "C65_01_09.mid");
+             return "    " + ToText(rings / "C65_01_09.mid") + ": No such file or directory";
+         },
+         "ring files that do not read back", true},
         {"a file of 4 GiB named like a ring file",
          [this] {
              testing::WriteFileBytes(rings / "C65_02_09.wav", "");
