@@ -293,8 +293,9 @@ def mutants_of(path: str) -> list[Mutant]:
         m.id = f"{Path(path).stem}:{index}"
         m.line = text.count("\n", 0, m.start) + 1
         line_begin = text.rfind("\n", 0, m.start) + 1
-        m.original_line = text[line_begin:text.find("\n", m.end)].strip()
-        m.mutated_line = mutated[line_begin:mutated.find("\n", m.start + len(m.replacement))].strip()
+        # The lines the mutant touches, each run of blanks and line ends as one blank.
+        m.original_line = " ".join(text[line_begin:text.find("\n", m.end)].split())
+        m.mutated_line = " ".join(mutated[line_begin:mutated.find("\n", m.start + len(m.replacement))].split())
     return result
 
 
@@ -320,11 +321,15 @@ def limited_memory(limit: int):
     return apply
 
 
+RUNNING: set[int] = set()  # the process groups of the commands running now
+
+
 def run(command: list[str], cwd: Path, timeout: float, memory: int | None = None) -> tuple[int | None, str]:
     """Runs a command in its own process group; kills the whole group on timeout (the code is then None)."""
     process = subprocess.Popen(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                errors="replace", start_new_session=True,
                                preexec_fn=limited_memory(memory) if memory else None)
+    RUNNING.add(process.pid)
     try:
         out, _ = process.communicate(timeout=timeout)
         return process.returncode, out
@@ -332,6 +337,18 @@ def run(command: list[str], cwd: Path, timeout: float, memory: int | None = None
         os.killpg(process.pid, signal.SIGKILL)
         out, _ = process.communicate()
         return None, out
+    finally:
+        RUNNING.discard(process.pid)
+
+
+def stop_running(signum: int, _frame) -> None:
+    """Ends the commands still running, whole groups, when the run is stopped; the next run restores the copies."""
+    for group in list(RUNNING):
+        try:
+            os.killpg(group, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    os._exit(128 + signum)
 
 
 @dataclass
@@ -348,9 +365,11 @@ class Worker:
 
     def prepare(self) -> None:
         sync_tree(self.root)
-        # Without debug information and linked by lld: a mutant's rebuild takes a fraction of the time.
+        # Without debug information and linked by lld: a mutant's rebuild takes a fraction of the time. A
+        # function that a mutant lets end without its return value is no program: it fails to build; the library
+        # checks its own preconditions, so a mutant that reads an empty optional or past a vector fails loudly.
         code, out = run(["cmake", "-S", str(self.root), "-B", str(self.build), "-G", "Ninja",
-                         "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0",
+                         "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -Werror=return-type -D_GLIBCXX_ASSERTIONS",
                          "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld", "-DTONVALE_BUILD_GUI=OFF",
                          "-DTONVALE_BUILD_BENCH=OFF"], self.root, 600)
         if code != 0:
@@ -415,7 +434,7 @@ def main() -> int:
     parser.add_argument("--workers", type=int, default=5)
     parser.add_argument("--cores", default="8-14", help="the cores the run is pinned to (taskset -c)")
     parser.add_argument("--scratch", default="/tmp/mutate-check", help="where the workers' copies are kept")
-    parser.add_argument("--timeout", type=float, default=120, help="seconds a mutant's test run may take")
+    parser.add_argument("--timeout", type=float, default=60, help="seconds each stage's test run may take")
     parser.add_argument("--memory", type=int, default=4096, help="MiB of address space each test run may take")
     parser.add_argument("--only", nargs="*", default=[], help="the ids of the mutants to run (FILE-STEM:N)")
     parser.add_argument("--list", action="store_true", help="list the mutants and run none")
@@ -426,6 +445,8 @@ def main() -> int:
         os.environ["MUTATE_CHECK_PINNED"] = args.cores
         os.execvp("taskset", ["taskset", "-c", args.cores, sys.executable, *sys.argv])
     cores = len(os.sched_getaffinity(0))
+    for signum in (signal.SIGINT, signal.SIGTERM):
+        signal.signal(signum, stop_running)
 
     files = args.files or sorted(str(p.relative_to(REPO)) for p in (REPO / "check").glob("*.cpp"))
     mutants = [m for f in files for m in mutants_of(f)]

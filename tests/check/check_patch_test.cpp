@@ -70,12 +70,12 @@ protected:
         Lines lines;
     };
 
-    [[nodiscard]] Checked Check(bool withRings = false) const {
+    [[nodiscard]] Checked Check(bool withRings = false, const std::string& ringFolderEnd = "") const {
         testing::WriteFileBytes(dir / "checked.vkp", JoinLines(patch));
         CheckResult result = CheckPatchFiles({.image = ToText(dir / image),
                                               .patch = ToText(dir / "checked.vkp"),
                                               .workDir = ToText(dir.Path()),
-                                              .rings = withRings ? ToText(rings) : ""});
+                                              .rings = withRings ? ToText(rings) + ringFolderEnd : ""});
         Lines lines = CheckText(result);
         return {std::move(result), std::move(lines)};
     }
@@ -102,25 +102,76 @@ TEST_F(CheckPatchTest, APatchThatPackWroteIsSafeToFlash) {
     // Files beside the set that are none of its ring files.
     testing::WriteFileBytes(rings / "notes.txt", "x");
     testing::WriteFileBytes(rings / "C65_00_09.txt", "x");
-    const Checked report = Check(true);
-    EXPECT_TRUE(report.result.safe);
+    for (const std::string& end : {std::string(), std::string(1, kSeparator)}) {
+        SCOPED_TRACE("the ring folder ending in \"" + end + "\"");
+        const Checked report = Check(true, end);
+        EXPECT_TRUE(report.result.safe);
+        EXPECT_EQ(
+            report.lines,
+            (Lines{
+                "Image: " + folder + "ff.bin (8000000 bytes)",
+                "Patch: " + folder +
+                    "checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 562 of "
+                    "them changed",
+                "Free blocks: " + folder + "free.ini: the RIT at 100000 with 4 entries, 1 free block of 65536 bytes",
+                "ok: free.ini fits the image: its base, its RIT and every free block",
+                "ok: every line writes inside the image",
+                "ok: the image holds the old bytes of all 37 lines that carry them",
+                "ok: no byte is written twice with different values",
+                "ok: every written byte lies inside a free block of free.ini or inside the RIT",
+                "ok: the patched copy's RIT at 100000 holds its 4 entries: 3 with data that read back as their "
+                "kind requires, 1 empty",
+                "ok: all 4 ring files of " + RingDir() + " read back byte for byte from the patched copy",
+                "Verdict: safe to flash",
+            }));
+    }
+}
+
+// Every point of a patch that does four things wrong at once, with its headline and its count; free.ini's
+// block whose end lies before its start holds no byte.
+TEST_F(CheckPatchTest, AnUnsafePatchIsReportedPointByPoint) {
+    WriteFreeIni(std::string(kFreeIni) + "310010-310000\n");
+    AddLine("7A11FF: FFFF 0000");  // one byte past the end
+    AddLine("30FFF0: 00 22");      // the image holds FF there
+    AddLine("100000: 01 77");      // line 13 wrote 01
+    AddLine("2FFFF0: FFFF 0000");  // in front of the free block
+    AddLine("2FFFFF: FF 00");
+    const std::string folder = ToText(dir.Path()) + kSeparator;
+    const Checked report = Check();
     EXPECT_EQ(report.lines,
               (Lines{
                   "Image: " + folder + "ff.bin (8000000 bytes)",
                   "Patch: " + folder +
-                      "checked.vkp: 37 data lines (37 with old bytes) writing 588 bytes, 562 of "
-                      "them changed",
-                  "Free blocks: " + folder + "free.ini: the RIT at 100000 with 4 entries, 1 free block of 65536 bytes",
+                      "checked.vkp: 42 data lines (42 with old bytes) writing 592 bytes, 566 of them changed",
+                  "Free blocks: " + folder + "free.ini: the RIT at 100000 with 4 entries, 2 free blocks of 65536 bytes",
                   "ok: free.ini fits the image: its base, its RIT and every free block",
-                  "ok: every line writes inside the image",
-                  "ok: the image holds the old bytes of all 37 lines that carry them",
-                  "ok: no byte is written twice with different values",
-                  "ok: every written byte lies inside a free block of free.ini or inside the RIT",
+                  "NOT OK: lines that write outside the image: 1 line",
+                  "    line 53: bytes 7A11FF to 7A1200 lie outside the image (8000000 bytes)",
+                  "NOT OK: lines whose old bytes the image does not hold: 1 line",
+                  "    line 54: the image holds FF at 30FFF0, the line expects 00",
+                  "NOT OK: lines that write a byte an earlier line wrote with another value: 1 line",
+                  "    line 55: writes 77 at 100000, where line 13 wrote 01",
+                  "NOT OK: written bytes outside the free blocks and the RIT, over firmware that is not free: 2 "
+                  "stretches",
+                  "    2FFFF0-2FFFF1 (2 bytes), written by line 56",
+                  "    2FFFFF-2FFFFF (1 byte), written by line 57",
                   "ok: the patched copy's RIT at 100000 holds its 4 entries: 3 with data that read back as their "
                   "kind requires, 1 empty",
-                  "ok: all 4 ring files of " + RingDir() + " read back byte for byte from the patched copy",
-                  "Verdict: safe to flash",
+                  "Verdict: NOT safe to flash: writes outside the image; old bytes that the image does not hold; bytes "
+                  "written twice with different values; writes outside the free blocks",
               }));
+}
+
+// Lines that carry no old bytes are not compared with the image, and the check says so.
+TEST_F(CheckPatchTest, APatchWithoutOldBytesSaysSo) {
+    for (std::string& line : patch)
+        if (line.size() > 8 && line[6] == ':') line = line.substr(0, 8) + line.substr(line.rfind(' ') + 1);
+    const Checked report = Check();
+    EXPECT_TRUE(report.result.safe);
+    EXPECT_EQ(report.lines[1],
+              "Patch: " + ToText(dir.Path()) + kSeparator +
+                  "checked.vkp: 37 data lines (0 with old bytes) writing 588 bytes, 562 of them changed");
+    EXPECT_EQ(report.lines[5], "ok: no line carries old bytes to compare with the image");
 }
 
 TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
@@ -194,6 +245,21 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
              return std::string("    the image holds no RIT entry at free.ini's RIT address 100000");
          },
          "free.ini was made for another image; old bytes that the image does not hold"},
+        {"a line that an offset moves in front of the image",
+         [this] {
+             AddLine("-200000");
+             const int line = AddLine("100000: FF 00");
+             AddLine("+0");
+             return "    line " + std::to_string(line) +
+                    ": bytes -100000 to -100000 lie outside the image (8000000 bytes)";
+         },
+         "writes outside the image"},
+        {"a free.ini that names one RIT entry of the four",
+         [this] {
+             WriteFreeIni("RIT:100000\nNUM:1\nSTR:85EE00\n300000-30FFFF ;65536b\n");
+             return std::string("    the image's RIT at 100000 holds 4 entries, free.ini names 1");
+         },
+         "free.ini was made for another image; writes outside the free blocks"},
         {"two lines that write one byte differently",
          [this] {
              const int line = AddLine("100000: 01 77");

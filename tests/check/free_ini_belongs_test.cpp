@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
 #include "analysis/analyze.h"
+#include "analysis/rit_search.h"
 #include "core/command.h"
 #include "core/far_pointer.h"
 #include "core/number_text.h"
@@ -214,6 +216,76 @@ TEST_F(FreeIniBelongsTest, EachFactOfFreeIniThatTheImageDoesNotHoldIsNamed) {
     std::ranges::copy(entry, late.end() - 24);
     std::ranges::copy(second, late.end() - 16);
     EXPECT_EQ(Mismatches(late, {"RIT:FFFFE8", "NUM:1", "STR:000000"}), std::vector<std::string>{});
+    // An entry 17 bytes before the end is read, the first of a run or the second.
+    std::ranges::copy(entry, late.end() - 25);
+    std::ranges::copy(second, late.end() - 17);
+    EXPECT_EQ(Mismatches(late, {"RIT:FFFFEF", "NUM:1", "STR:000000"}), std::vector<std::string>{});
+    EXPECT_EQ(Mismatches(late, {"RIT:FFFFE7", "NUM:2", "STR:000000"}), std::vector<std::string>{});
+}
+
+// free.ini holds a count's first three digits: a RIT of 1234 entries is one of 123. Its slots are all empty.
+TEST_F(FreeIniBelongsTest, ARitOfAThousandEntriesAndMoreIsNamedByItsFirstThreeDigits) {
+    ffgen::ImageBuilder builder(8'000'000);
+    (void)builder.Rit(0x100000, 0x200000, ffgen::EmptySlots(1234));
+    builder.Run(0, 16, 0x11);
+    const std::vector<std::uint8_t> image = builder.Take();
+    EXPECT_EQ(Mismatches(image, {"RIT:100000", "NUM:123", "STR:85EE00", "000010-00001F"}), std::vector<std::string>{});
+    // Empty slots give no ring space: only erased flash is free.
+    EXPECT_EQ(Mismatches(image, {"RIT:100000", "NUM:123", "STR:85EE00", "000008-00001F"}),
+              std::vector<std::string>{"free.ini's block 000008-00001F holds at 000008 a byte that is neither ring "
+                                       "data, a gap between rings nor erased flash"});
+    EXPECT_EQ(Mismatches(image, {"RIT:100000", "NUM:124", "STR:85EE00"}),
+              std::vector<std::string>{"the image's RIT at 100000 holds 1234 entries, free.ini names 124"});
+    const FreeIniRead before{.found = true,
+                             .values = {.RIT = -8, .NUM = 1, .STR = 0x85EE00, .hasSTR = true},
+                             .blocks = {},
+                             .packable = true};
+    EXPECT_EQ(FreeIniMismatches(Image(image, "ff.bin"), before),
+              std::vector<std::string>{"free.ini's RIT FFFFFFF8-FFFFFFFF lies outside the image (8000000 bytes)"});
+}
+
+// The ring space is that of the RITs the analysis finds with as many entries as free.ini's RIT, at most 100: a
+// block between the rings of free.ini's RIT and those of another lies in it when the other has that many. (The
+// search probes so that a RIT of one entry is found only at some offsets: 400008 is one.)
+TEST_F(FreeIniBelongsTest, TheOtherRitsCountWithTheLeastCountTheAnalysisSearchesFor) {
+    const std::string foreign =
+        "free.ini's block 300000-30000F holds at 300000 a byte that is neither ring data, a gap between rings nor "
+        "erased flash";
+    const struct {
+        const char* name;
+        std::int32_t own;    // entries of free.ini's RIT
+        std::int32_t other;  // entries of the other RIT
+        std::vector<std::string> mismatches;
+    } cases[] = {
+        {"another RIT of 100 entries beside one of 150", 150, 100, {}},
+        {"another RIT of 99 entries beside one of 150", 150, 99, {foreign}},
+        {"another RIT of 5 entries beside one of 4", 4, 5, {}},
+        {"another RIT of 3 entries beside one of 4", 4, 3, {foreign}},
+        {"two RITs of one entry", 1, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ffgen::ImageBuilder builder(8'000'000);
+        // Each RIT's last entry a srt, its other entries empty.
+        for (const auto& [rit, count, data] : {std::tuple{0x100000, c.own, 0x200000}, {0x400008, c.other, 0x500000}}) {
+            std::vector<ffgen::Ring> rings = ffgen::EmptySlots(count - 1);
+            rings.push_back(ffgen::Srt(0x85, 3));
+            (void)builder.Rit(rit, data, rings);
+        }
+        builder.Run(0x300000, 16, 0x11);
+        // The analysis finds the other RIT exactly when the block belongs.
+        Options options;
+        options.MinNumRing = std::to_string(std::min(c.own, 100));
+        Log log;
+        Progress progress;
+        testing::ScriptedUi ui;
+        const std::vector<RitRun> runs =
+            SearchRits(Image(builder.Build(), "ff.bin"), kDefaultPageSize, options, log, progress, ui);
+        EXPECT_EQ(std::ranges::count(runs, 0x400008, &RitRun::offset), c.mismatches.empty() ? 1 : 0);
+        EXPECT_EQ(
+            Mismatches(builder.Take(), {"RIT:100000", "NUM:" + std::to_string(c.own), "STR:85EE00", "300000-30000F"}),
+            c.mismatches);
+    }
 }
 
 // The image's RIT ends where free.ini says: an entry behind it that the entry test refuses adds no ring space,

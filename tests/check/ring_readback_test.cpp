@@ -44,14 +44,16 @@ protected:
         rit = at;
         const auto entry = [&](int n) { return rit + 8 * n; };
         image.Entry(entry(0), 0x01, RingType::Srt, image.Pointer(0x2000)).SrtData(0x2000, 3);
-        image.Entry(entry(1), 0x02, RingType::Mid, image.Pointer(0x3000)).Header(0x3000, 0x3006, 40).SoundData(0x3006, 40);
+        image.Entry(entry(1), 0x02, RingType::Mid, image.Pointer(0x3000))
+            .Header(0x3000, 0x3006, 40)
+            .SoundData(0x3006, 40);
         image.Entry(entry(2), 0x03, RingType::WavBare, image.Pointer(0x4000)).SoundData(0x4000, 30);
         image.Entry(entry(3), 0x04, RingType::X01, image.Pointer(0x5000)).X01Data(0x5000, 20);
         if (entry(4) + 8 <= kEnd) image.Entry(entry(4), 0x05, RingType::Srt, {});
         for (const Placed& p : std::vector<Placed>{{"C65_00_01.srt", 1, 0, 0x2000, 0x2000, 16},
-                                                  {"C65_01_02.mid", 2, 8, 0x3000, 0x3006, 40},
-                                                  {"C65_02_03.wav", 3, 6, 0x4000, 0x4000, 30},
-                                                  {"C65_03_04.x01", 4, 1, 0x5000, 0x5000, 20}})
+                                                   {"C65_01_02.mid", 2, 8, 0x3000, 0x3006, 40},
+                                                   {"C65_02_03.wav", 3, 6, 0x4000, 0x4000, 30},
+                                                   {"C65_03_04.x01", 4, 1, 0x5000, 0x5000, 20}})
             testing::WriteFileBytes(rings / p.file, std::span(image.Build()).subspan(p.data, p.size));
         testing::WriteFileBytes(rings / "C65_04_05.rit", "");
     }
@@ -76,8 +78,8 @@ TEST_F(RingReadbackTest, EveryFileOfThePackedSetReadsBackFromItsPlace) {
     Lay();
     const CheckPoint point = ReadBack();
     EXPECT_TRUE(point.Ok()) << ::testing::PrintToString(point.faults.empty() ? "" : point.faults[0].text);
-    EXPECT_EQ(point.headline, "all 5 ring files of " + ToText(rings) + kSeparator +
-                                  " read back byte for byte from the patched copy");
+    EXPECT_EQ(point.headline,
+              "all 5 ring files of " + ToText(rings) + kSeparator + " read back byte for byte from the patched copy");
 }
 
 TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
@@ -85,7 +87,7 @@ TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&, Image&)> spoil;  // the files and the image, before collecting
-        std::string fault;                                     // empty: the set reads back
+        std::string fault;                                   // empty: the set reads back
         std::string counted = "1 of 5";
     };
     const auto entry = [](int n) { return 0x1000 + 8 * n; };
@@ -94,7 +96,9 @@ TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
          [&](auto&, Image& i) { i.Entry(entry(0), 0x01, RingType::Srt, i.Pointer(kEnd - 16)).SrtData(kEnd - 16, 3); },
          ""},
         {"a mid whose header is the last thing that fits",
-         [&](auto&, Image& i) { i.Entry(entry(1), 0x02, RingType::Mid, i.Pointer(kEnd - 6)).Header(kEnd - 6, 0x3006, 40); },
+         [&](auto&, Image& i) {
+             i.Entry(entry(1), 0x02, RingType::Mid, i.Pointer(kEnd - 6)).Header(kEnd - 6, 0x3006, 40);
+         },
          ""},
         {"a file of the largest size a ring has, numbered past the RIT",
          [](auto& r, Image&) { Write(r, "C65_05_09.srt", std::string(16384, '\x01')); },
@@ -118,7 +122,10 @@ TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
         {"a srt that would run one byte past the image",
          [&](auto&, Image& i) { i.Entry(entry(0), 0x01, RingType::Srt, i.Pointer(kEnd - 15)); },
          "C65_00_01.srt: entry 00 at 001000: its 16 bytes at 0FFFF1 would lie outside the image"},
-        {"a x01 whose file was cut short", [](auto& r, Image& i) { Write(r, "C65_03_04.x01", std::string(reinterpret_cast<const char*>(i.Build().data()) + 0x5000, 16)); },
+        {"a x01 whose file was cut short",
+         [](auto& r, Image& i) {
+             Write(r, "C65_03_04.x01", std::string(reinterpret_cast<const char*>(i.Build().data()) + 0x5000, 16));
+         },
          "C65_03_04.x01: entry 03 at 001018: its data at 005000 run 20 bytes, the file holds 16: the file is shorter "
          "than what was packed"},
         {"a mid whose header lies one byte too close to the end",
@@ -135,7 +142,8 @@ TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
          "C65_00_09.srt: holds 16385 bytes, more than the 16384 of a ring", "1 of 6"},
         {"an empty file that is no blank", [](auto& r, Image&) { Write(r, "C65_01_09.mid", ""); },
          "C65_01_09.mid: is empty", "1 of 6"},
-        {"a file numbered just past the RIT", [](auto& r, Image&) { Write(r, "C65_05_09.srt", std::string(16, '\x01')); },
+        {"a file numbered just past the RIT",
+         [](auto& r, Image&) { Write(r, "C65_05_09.srt", std::string(16, '\x01')); },
          "C65_05_09.srt: its number 05 lies past the RIT's 5 entries", "1 of 6"},
     };
     for (const Case& c : cases) {

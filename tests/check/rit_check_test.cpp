@@ -40,24 +40,26 @@ TEST(RitCheck, EachEntryLeadsToDataThatReadBackAsItsKindRequires) {
     };
     const std::vector<Case> cases = {
         {"a srt that ends", PointingAt(RingType::Srt, 0x3000, [](auto& i) { i.SrtData(0x3000, 3); }), ""},
-        {"a mid whose header gives its data", PointingAt(RingType::Mid, 0x3000,
-                                                         [](auto& i) { i.Header(0x3000, 0x3006, 40).SoundData(0x3006, 40); }),
-         ""},
-        {"a mid whose data end with the image", PointingAt(RingType::Mid, 0x3000,
-                                                            [](auto& i) { i.Header(0x3000, kEnd - 40, 40); }),
-         ""},
+        {"a mid whose header gives its data",
+         PointingAt(RingType::Mid, 0x3000, [](auto& i) { i.Header(0x3000, 0x3006, 40).SoundData(0x3006, 40); }), ""},
+        {"a mid whose data end with the image",
+         PointingAt(RingType::Mid, 0x3000, [](auto& i) { i.Header(0x3000, kEnd - 40, 40); }), ""},
         {"a bare wav, whose pointer is all there is", PointingAt(RingType::WavBare, 0x3000), ""},
-        {"a header in the last place one fits", PointingAt(RingType::Mid, kEnd - 7,
-                                                           [](auto& i) { i.Header(kEnd - 7, 0x3006, 40); }),
-         ""},
+        {"a header in the last place one fits",
+         PointingAt(RingType::Mid, kEnd - 7, [](auto& i) { i.Header(kEnd - 7, 0x3006, 40); }), ""},
         {"a pointer to the image's first byte", PointingAt(RingType::Mid, 0),
          "entry 00 at 001000: points to address F00000, outside the image (F00000-FFFFFF)"},
-        {"a pointer below the image", [](auto& i) { i.Entry(kRit, 0x01, RingType::Mid, {0x00, 0x01, 0x00, 0x00}); },
+        {"a pointer below the image",
+         [](auto& i) {
+             i.Entry(kRit, 0x01, RingType::Mid, {0x00, 0x01, 0x00, 0x00});
+         },
          "entry 00 at 001000: points to address 000100, outside the image (F00000-FFFFFF)"},
         {"a pointer too close to the end for a header", PointingAt(RingType::Mid, kEnd - 6),
          "entry 00 at 001000: points to address FFFFFA, outside the image (F00000-FFFFFF)"},
         {"an entry whose second byte is not zero",
-         [](auto& i) { i.Entry(kRit, 0x01, RingType::Srt, i.Pointer(0x3000)).Bytes(kRit + 1, {0x01}).SrtData(0x3000, 3); },
+         [](auto& i) {
+             i.Entry(kRit, 0x01, RingType::Srt, i.Pointer(0x3000)).Bytes(kRit + 1, {0x01}).SrtData(0x3000, 3);
+         },
          "entry 00 at 001000: is no RIT entry the analysis reads (01 01 00 00 00 30 C0 03)"},
         {"an entry of a type no RIT holds", PointingAt(0x03, 0x3000, [](auto& i) { i.Header(0x3000, 0x3006, 40); }),
          "entry 00 at 001000: is no RIT entry the analysis reads (01 00 03 00 00 30 C0 03)"},
@@ -85,8 +87,9 @@ TEST(RitCheck, EachEntryLeadsToDataThatReadBackAsItsKindRequires) {
         const CheckPoint point = CheckRit(RitImage(c.entry0), kRit, 3);
         if (c.fault.empty()) {
             EXPECT_TRUE(point.Ok()) << ::testing::PrintToString(point.faults.empty() ? "" : point.faults[0].text);
-            EXPECT_EQ(point.headline, "the patched copy's RIT at 001000 holds its 3 entries: 2 with data that read "
-                                      "back as their kind requires, 1 empty");
+            EXPECT_EQ(point.headline,
+                      "the patched copy's RIT at 001000 holds its 3 entries: 2 with data that read "
+                      "back as their kind requires, 1 empty");
         } else {
             EXPECT_EQ(point.reason, "RIT entries that do not lead to readable data");
             EXPECT_EQ(point.headline,
@@ -117,8 +120,10 @@ TEST(RitCheck, ARitThatDoesNotLieInsideTheImageIsNamed) {
               "requires, 3 empty"},
              {"one entry past the end", kEnd - 16, 3,
               "the patched copy's RIT at 0FFFF0 with 3 entries does not lie inside the image"},
-             {"in front of the image", -8, 1, "the patched copy's RIT at FFFFFFF8 with 1 entry does not lie inside the image"},
-             {"without entries", kRit, 0, "the patched copy's RIT at 001000 with 0 entries does not lie inside the image"},
+             {"in front of the image", -8, 1,
+              "the patched copy's RIT at FFFFFFF8 with 1 entry does not lie inside the image"},
+             {"without entries", kRit, 0,
+              "the patched copy's RIT at 001000 with 0 entries does not lie inside the image"},
          }) {
         SCOPED_TRACE(c.name);
         ffgen::ImageBuilder image(kSize);
