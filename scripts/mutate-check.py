@@ -59,14 +59,14 @@ PUNCTUATORS = sorted(["<=>", "<<=", ">>=", "->", "::", "++", "--", "<<", ">>", "
 
 @dataclass
 class Token:
-    kind: str  # "id", "num", "punct"
+    kind: str  # "id", "num", "punct", "lit"
     text: str
     start: int
     end: int
 
 
 def tokenize(text: str) -> list[Token]:
-    """The tokens of a source outside comments, literals and preprocessor lines."""
+    """The tokens of a source outside comments and preprocessor lines; a literal is one token."""
     tokens: list[Token] = []
     i, n = 0, len(text)
     line_start = True
@@ -92,13 +92,16 @@ def tokenize(text: str) -> list[Token]:
             i = text.find("*/", i + 2) + 2
             continue
         raw = re.match(r'R"([^(]*)\(', text[i:])
-        if raw:
-            i = text.find(")" + raw.group(1) + '"', i) + len(raw.group(1)) + 2
+        if raw:  # literals are tokens that no mutation touches
+            end = text.find(")" + raw.group(1) + '"', i) + len(raw.group(1)) + 2
+            tokens.append(Token("lit", text[i:end], i, end))
+            i = end
             continue
         if c in "\"'":
             j = i + 1
             while text[j] != c:
                 j += 2 if text[j] == "\\" else 1
+            tokens.append(Token("lit", text[i:j + 1], i, j + 1))
             i = j + 1
             continue
         m = re.match(r"[A-Za-z_]\w*", text[i:])
@@ -422,9 +425,10 @@ def load_equivalent() -> list[tuple[str, str, str, str]]:
         return entries
     lines = [l for l in EQUIVALENT_LIST.read_text().splitlines() if l.strip() and not l.startswith("#")]
     for l in lines:
-        parts = l.split(" | ")
-        if len(parts) == 4:
-            entries.append(tuple(p.strip() for p in parts))
+        parts = l.split("\t")
+        if len(parts) != 4:
+            raise SystemExit(f"{EQUIVALENT_LIST}: not four fields parted by tabs: {l}")
+        entries.append(tuple(p.strip() for p in parts))
     return entries
 
 
@@ -439,7 +443,14 @@ def main() -> int:
     parser.add_argument("--only", nargs="*", default=[], help="the ids of the mutants to run (FILE-STEM:N)")
     parser.add_argument("--list", action="store_true", help="list the mutants and run none")
     parser.add_argument("--json", help="write every mutant's outcome to this file")
+    parser.add_argument("--report", metavar="JSON", help="report the outcomes a run wrote with --json again, judged "
+                                                         "by the list of equivalent mutants as it is now; run nothing")
     args = parser.parse_args()
+    if args.report:
+        saved = json.loads(Path(args.report).read_text())
+        fields = {f for f in Mutant.__dataclass_fields__}
+        return report([Mutant(**{k: v for k, v in r.items() if k in fields}) for r in saved],
+                      {r["id"]: {"outcome": r["outcome"], "by": r["by"]} for r in saved})
 
     if args.cores and os.environ.get("MUTATE_CHECK_PINNED") != args.cores:
         os.environ["MUTATE_CHECK_PINNED"] = args.cores
@@ -491,22 +502,29 @@ def main() -> int:
         for future in [pool.submit(drain, w) for w in workers]:
             future.result()
 
+    print(f"\n{len(mutants)} mutants in {time.monotonic() - started:.0f} s")
+    if args.json:
+        Path(args.json).write_text(json.dumps([{**vars(m), **results[m.id]} for m in mutants], indent=1))
+    return report(mutants, results)
+
+
+def report(mutants: list[Mutant], results: dict[str, dict]) -> int:
+    """Prints the outcomes by file, then every mutant that did not build or timed out, then every survivor that
+    the list of equivalent mutants does not name; 1 when there is such a survivor."""
     equivalent = load_equivalent()
     counts: dict[str, dict[str, int]] = {}
     survivors = []
     for m in mutants:
         r = results[m.id]
-        if r["outcome"] == "survived":
+        if r["outcome"] in ("survived", "equivalent"):
             why = next((e[3] for e in equivalent
                         if e[0] == m.file and e[1] == m.original_line and e[2] == m.mutated_line), None)
-            if why is not None:
-                r["outcome"], r["by"] = "equivalent", why
-            else:
+            r["outcome"], r["by"] = ("equivalent", why) if why is not None else ("survived", "")
+            if why is None:
                 survivors.append(m)
         per_file = counts.setdefault(m.file, {})
         per_file[r["outcome"]] = per_file.get(r["outcome"], 0) + 1
 
-    print(f"\n{len(mutants)} mutants in {time.monotonic() - started:.0f} s")
     for f, c in counts.items():
         print(f"{f}: {sum(c.values())} mutants: " + ", ".join(f"{n} {k}" for k, n in sorted(c.items())))
     for m in mutants:
@@ -514,9 +532,6 @@ def main() -> int:
             print(f"{results[m.id]['outcome']}: {m.id} {m.file}:{m.line}: {m.mutated_line}")
     for m in survivors:
         print(f"SURVIVED {m.id} {m.file}:{m.line} [{m.operator}]\n    was: {m.original_line}\n    now: {m.mutated_line}")
-    if args.json:
-        Path(args.json).write_text(json.dumps(
-            [{**vars(m), **results[m.id]} for m in mutants], indent=1))
     return 1 if survivors else 0
 
 

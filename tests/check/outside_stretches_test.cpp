@@ -56,5 +56,29 @@ TEST(OutsideStretches, OnlyTheBytesNoAllowedStretchCoversEachWithTheLinesThatWri
     }
 }
 
+// An allowed stretch inside another adds nothing, one whose last byte lies before its first allows nothing; neither
+// hides the stretches around it.
+TEST(OutsideStretches, StretchesInsideOthersOrEndingBeforeTheyBeginHideNoOther) {
+    struct Case {
+        const char* name;
+        std::vector<ByteStretch> allowed;
+        std::vector<PatchLine> lines;
+        std::vector<Stretch> expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"behind the end of a stretch inside another",
+              {{0x100, 0x2FF}, {0x200, 0x250}},
+              {Line(1, 0x280, 16), Line(2, 0x2F8, 16)},
+              {{0x300, 0x307, {2}}}},
+             {"beside a stretch that ends before it begins",
+              {{0x100, 0x1FF}, {0x250, 0x120}, {0x400, 0x4FF}},
+              {Line(1, 0x180, 2), Line(2, 0x250, 1)},
+              {{0x250, 0x250, {2}}}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Found(c.lines, c.allowed), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace tonvale

@@ -95,6 +95,24 @@ TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
         {"a srt whose data end with the image",
          [&](auto&, Image& i) { i.Entry(entry(0), 0x01, RingType::Srt, i.Pointer(kEnd - 16)).SrtData(kEnd - 16, 3); },
          ""},
+        {"files beside the set that are none of its files",
+         [](auto& r, Image&) {
+             for (const char* name : {"C65_00X09.srt", "D65_00_09.srt", "C65_00_09.txt"}) Write(r, name, "x");
+         },
+         ""},
+        {"a blank that holds bytes, packed behind a header as packing packs it",
+         [&](auto& r, Image& i) {
+             i.Entry(entry(4), 0x05, 0, i.Pointer(0x6000)).Header(0x6000, 0x6006, 10).SoundData(0x6006, 10);
+             Write(r, "C65_04_05.rit", std::string(reinterpret_cast<const char*>(i.Build().data()) + 0x6006, 10));
+         },
+         ""},
+        {"a srt at the image's first byte",
+         [&](auto&, Image& i) { i.Entry(entry(0), 0x01, RingType::Srt, i.Pointer(0)).SrtData(0, 3); }, ""},
+        {"a srt entry pointing in front of the image",
+         [&](auto&, Image& i) {
+             i.Entry(entry(0), 0x01, RingType::Srt, {0x00, 0x01, 0x00, 0x00});
+         },
+         "C65_00_01.srt: entry 00 at 001000: its 16 bytes at FF100100 would lie outside the image"},
         {"a mid whose header is the last thing that fits",
          [&](auto&, Image& i) {
              i.Entry(entry(1), 0x02, RingType::Mid, i.Pointer(kEnd - 6)).Header(kEnd - 6, 0x3006, 40);
@@ -166,8 +184,34 @@ TEST_F(RingReadbackTest, EachFileThatDoesNotReadBackIsNamedWithWhy) {
     }
 }
 
-// What changed in the folder after packing collected the set: a file gone, a file that cannot be read, one that
-// no packing takes.
+// Passed-over files are named in the order of their names, whatever order the folder lists them in; a set of
+// which packing took no file has no largest ring to fill entries with.
+TEST_F(RingReadbackTest, FilesThatPackingPassedOverAreNamedInOrder) {
+    Lay();
+    Write(rings, "C65_07_09.srt", "x");
+    Write(rings, "C65_09_09.srt", "x");
+    fs::create_directory(rings / "C65_01_09.mid");
+    Write(rings, "C65_05_09.srt", "x");
+    CheckPoint point = ReadBack();
+    std::vector<std::string> faults;
+    for (const CheckFault& fault : point.faults) faults.push_back(fault.text);
+    EXPECT_EQ(faults, (std::vector<std::string>{"C65_01_09.mid: is a folder, not a ring file",
+                                                "C65_05_09.srt: its number 05 lies past the RIT's 5 entries",
+                                                "C65_07_09.srt: its number 07 lies past the RIT's 5 entries",
+                                                "C65_09_09.srt: its number 09 lies past the RIT's 5 entries"}));
+
+    fs::remove_all(rings);
+    fs::create_directory(rings);
+    Write(rings, "C65_00_01.srt", "");
+    point = ReadBack();
+    ASSERT_EQ(point.faults.size(), 1U);
+    EXPECT_EQ(point.faults[0].text, "C65_00_01.srt: is empty");
+    EXPECT_EQ(point.headline,
+              "ring files of " + ToText(rings) + kSeparator + " that do not read back from the patched copy: 1 of 1");
+}
+
+// What changed in the folder after packing collected the set: a packed file emptied or gone, a file that cannot be
+// read, one with a number the set has and one that no packing takes.
 TEST_F(RingReadbackTest, AFolderChangedAfterPackingIsNamed) {
     struct Case {
         const char* name;
@@ -177,6 +221,9 @@ TEST_F(RingReadbackTest, AFolderChangedAfterPackingIsNamed) {
     for (const Case& c : std::vector<Case>{
              {"a packed file removed", [](const fs::path& r) { fs::remove(r / "C65_00_01.srt"); },
               "C65_00_01.srt: entry 00 at 001000: cannot be read again: No such file or directory"},
+             {"a packed srt emptied", [](const fs::path& r) { Write(r, "C65_00_01.srt", ""); },
+              "C65_00_01.srt: entry 00 at 001000: its data at 002000 run 16 bytes, the file holds 0: the file is "
+              "shorter than what was packed"},
              {"a link named like a ring file that leads nowhere",
               [](const fs::path& r) { fs::create_symlink(r / "gone", r / "C65_01_09.mid"); },
               "C65_01_09.mid: cannot be read: No such file or directory"},
@@ -199,17 +246,25 @@ TEST_F(RingReadbackTest, AFolderChangedAfterPackingIsNamed) {
 // The entries that no file gives must hold what packing fills them with; entries that lie outside the image
 // cannot hold their rings.
 TEST_F(RingReadbackTest, EntriesWithoutAFileAndEntriesOutsideTheImage) {
-    count = 7;
+    count = 9;
     Lay();
+    fs::remove(rings / "C65_00_01.srt");                              // entry 0 keeps its srt
     image.Entry(0x1028, 0x02, RingType::Mid, image.Pointer(0x3000));  // as packing fills it
-    image.Entry(0x1030, 0x07, RingType::Srt, image.Pointer(0x2000));  // a ring whose file is gone
+    image.Entry(0x1030, 0x07, RingType::Srt, image.Pointer(0x2000));  // rings whose files are gone: another id
+    image.Entry(0x1038, 0x02, RingType::Srt, image.Pointer(0x2000));  // the largest ring's id, another type
+    image.Entry(0x1040, 0x07, RingType::Mid, image.Pointer(0x3000));  // the largest ring's type, another id
     CheckPoint point = ReadBack();
-    ASSERT_EQ(point.faults.size(), 1U);
-    EXPECT_EQ(point.faults[0].text,
-              "entry 06 at 001030 holds the ring 07 of type 00, but no file of the set has the number 06: its ring "
-              "file is missing");
+    std::vector<std::string> faults;
+    for (const CheckFault& fault : point.faults) faults.push_back(fault.text);
+    const std::string missing = ", but no file of the set has the number ";
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "entry 00 at 001000 holds the ring 01 of type 00" + missing + "00: its ring file is missing",
+                          "entry 06 at 001030 holds the ring 07 of type 00" + missing + "06: its ring file is missing",
+                          "entry 07 at 001038 holds the ring 02 of type 00" + missing + "07: its ring file is missing",
+                          "entry 08 at 001040 holds the ring 07 of type 08" + missing + "08: its ring file is missing",
+                      }));
     EXPECT_EQ(point.headline,
-              "ring files of " + ToText(rings) + kSeparator + " that do not read back from the patched copy: 1 of 6");
+              "ring files of " + ToText(rings) + kSeparator + " that do not read back from the patched copy: 4 of 8");
 
     // The RIT's last entries lie past the end: the blank's and one that no file gives.
     image = ffgen::ImageBuilder(kSize);

@@ -47,6 +47,8 @@ TEST(RitCheck, EachEntryLeadsToDataThatReadBackAsItsKindRequires) {
         {"a bare wav, whose pointer is all there is", PointingAt(RingType::WavBare, 0x3000), ""},
         {"a header in the last place one fits",
          PointingAt(RingType::Mid, kEnd - 7, [](auto& i) { i.Header(kEnd - 7, 0x3006, 40); }), ""},
+        {"a header at the image's second byte", PointingAt(RingType::Mid, 1, [](auto& i) { i.Header(1, 0x3006, 40); }),
+         ""},
         {"a pointer to the image's first byte", PointingAt(RingType::Mid, 0),
          "entry 00 at 001000: points to address F00000, outside the image (F00000-FFFFFF)"},
         {"a pointer below the image",
@@ -118,6 +120,9 @@ TEST(RitCheck, ARitThatDoesNotLieInsideTheImageIsNamed) {
              {"ending with the image", kEnd - 24, 3,
               "the patched copy's RIT at 0FFFE8 holds its 3 entries: 0 with data that read back as their kind "
               "requires, 3 empty"},
+             {"at the image's first byte", 0, 3,
+              "the patched copy's RIT at 000000 holds its 3 entries: 0 with data that read back as their kind "
+              "requires, 3 empty"},
              {"one entry past the end", kEnd - 16, 3,
               "the patched copy's RIT at 0FFFF0 with 3 entries does not lie inside the image"},
              {"in front of the image", -8, 1,
@@ -133,6 +138,19 @@ TEST(RitCheck, ARitThatDoesNotLieInsideTheImageIsNamed) {
         EXPECT_TRUE(point.faults.empty());
         EXPECT_EQ(point.reason, c.headline.ends_with("image") ? "a RIT outside the image" : "");
     }
+}
+
+// A slot is empty when its four pointer bytes are zero: a pointer whose last byte alone is not zero leads to data
+// in an image that reaches below C00000.
+TEST(RitCheck, OnlyAPointerOfFourZeroBytesIsAnEmptySlot) {
+    ffgen::ImageBuilder image(8'000'000);  // base 85EE00
+    const std::int64_t at = 0xC00000 - image.Base();
+    ASSERT_EQ(image.Pointer(at), (FarBytes{0x00, 0x00, 0x00, 0x03}));
+    image.Entry(kRit, 0x01, RingType::WavBare, image.Pointer(at)).Entry(kRit + 8, 0x02, RingType::Srt, {});
+    const CheckPoint point = CheckRit(Image(image.Take(), "ff.bin"), kRit, 2);
+    EXPECT_EQ(point.headline,
+              "the patched copy's RIT at 001000 holds its 2 entries: 1 with data that read back as their kind "
+              "requires, 1 empty");
 }
 
 }  // namespace

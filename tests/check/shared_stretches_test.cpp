@@ -46,6 +46,12 @@ TEST(SharedStretches, EveryPairOfLinesOfThePatchAndAnotherThatShareABytesIsListe
              {"two other patches over the same bytes",
               {{Line(9, 0x10E, 4)}, {}, {Line(2, 0x108, 1), Line(1, 0x10F, 8)}},
               {{0x108, 0x108, 3, 2, 2}, {0x10E, 0x10F, 3, 0, 9}, {0x10F, 0x10F, 3, 2, 1}}},
+             {"a line of another patch that ended in front of one of the patch, beside one that goes on",
+              {{Line(1, 0x1F0, 9), Line(2, 0x1F0, 0x110)}},
+              {{0x200, 0x20F, 4, 0, 2}, {0x208, 0x20B, 5, 0, 2}}},
+             {"lines of another patch from the same byte on, by their line, not by where they end",
+              {{Line(1, 0x0F0, 0x40), Line(3, 0x0F8, 0x10)}},
+              {{0x100, 0x10F, 3, 0, 1}, {0x100, 0x107, 3, 0, 3}}},
              {"the others' own shared bytes are theirs", {{Line(1, 0x300, 8)}, {Line(1, 0x304, 8)}}, {}},
              {"a line without bytes writes nothing", {{Line(1, 0x100, 0)}}, {}},
          }) {
