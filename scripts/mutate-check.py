@@ -1,21 +1,21 @@
 #!/usr/bin/env python3
 """Mutation testing of the check layer: does the suite fail when the check's code is made wrong?
 
-    scripts/mutate-check.py [FILE.cpp ...] [--workers 5] [--cores 8-14] [--only ID ...] [--list]
+    scripts/mutate-check.py [FILE.cpp ...] [--workers 5] [--cores 8-14] [--only ID ...] [--list] [--json OUT]
+    scripts/mutate-check.py --report OUT   # a saved run judged again by the list of equivalent mutants
 
-Finds mutation sites in the given sources (default check/*.cpp; comments, string and character literals and
-preprocessor lines are skipped) and makes one mutant per site and way: a comparison's bound moved or the
-comparison negated (< <= > >= == !=), an integer constant +1 and -1, a "+ 1" or "- 1" dropped, each operand of
-&& and || forced true and false, a "!" dropped, an if's or a ternary's whole condition forced true and false, a
-loop's condition forced false, a return, continue or break dropped, and a statement that calls, assigns or
-counts dropped. Each worker is a copy of the tree under --scratch with its own build (Debug, no window); a
-mutant is applied to one file of a copy, the check library, the tonvale binary and the test binaries of check
-and of the command line are rebuilt, and the tests that run the check (TEST_FILTER below) run under ctest with
-a memory limit; a run over --timeout seconds is killed with its whole process group. The file is restored after
-each mutant. Each mutant is reported killed (and by which test), survived (file:line and the mutated line),
-build-failed or timed-out; survivors listed in scripts/mutate-check-equivalent.txt (with why they change
-nothing) are reported as equivalent. Exits 1 when a mutant survives that is not listed there.
-Standard library only; the whole run is pinned to --cores (taskset) and uses at most that many.
+Finds mutation sites in the given sources (default check/*.cpp; comments, literals and preprocessor lines are
+skipped) and makes one mutant per site and way: a comparison's bound moved or the comparison negated (< <= > >=
+== !=), an integer constant +1 and -1, a "+ 1" or "- 1" dropped, each operand of && and || forced true and false,
+a "!" dropped, an if's or a ternary's whole condition forced true and false, a loop's condition forced false, a
+return, continue or break dropped, a statement that calls, assigns or counts dropped. Each worker is a copy of
+the tree under --scratch with its own build (Debug without debug information, the library's own checks on,
+a function left without its return value an error). One mutant at a time is applied to a copy's file, and the
+STAGES below each rebuild their targets and run their tests under ctest with a memory limit, a stage that runs
+over --timeout seconds killed with its whole process group; then the file is restored. Each mutant is reported
+killed (by which tests), survived (file:line, the line before and after), build-failed or timed-out; a survivor
+that scripts/mutate-check-equivalent.txt lists (with why it changes nothing) is reported as equivalent. Exits 1
+when any other mutant survives. Standard library only; the run is pinned to --cores and uses at most those.
 """
 
 from __future__ import annotations
