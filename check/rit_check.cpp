@@ -47,9 +47,13 @@ std::string EntryFault(const Image& image, std::span<const std::uint8_t, 8> entr
     const FarBytes pointer = FarAt(entry.subspan<4>());
     if (pointer == FarBytes{}) return {};  // an empty slot
     const std::int32_t link = DecodeFar(kDefaultPageSize, base, pointer);
-    if (link <= 0 || link >= image.Size() - kHeaderSize)
-        return "points to address " + Hex6(FarAddress(kDefaultPageSize, pointer)) + ", outside the image (" +
-               Hex6(base) + "-FFFFFF)";
+    const std::string address = "points to address " + Hex6(FarAddress(kDefaultPageSize, pointer));
+    if (link < 0 || link >= image.Size()) return address + ", outside the image (" + Hex6(base) + "-FFFFFF)";
+    // The analysis reads no data at the image's first byte, nor where no header fits before the end.
+    if (link == 0) return address + ", the image's first byte, where the analysis reads no ring's data";
+    if (link >= image.Size() - kHeaderSize)
+        return address + ", in the image's last " + std::to_string(kHeaderSize) +
+               " bytes, where the analysis reads no ring's data";
     if (!IsRitEntry(kNoPreviousId, entry, base, kDefaultPageSize))
         return "is no RIT entry the analysis reads (" + HexBytes(entry) + ")";
     if (entry[2] == RingType::WavBare) return {};

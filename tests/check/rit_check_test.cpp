@@ -50,14 +50,21 @@ TEST(RitCheck, EachEntryLeadsToDataThatReadBackAsItsKindRequires) {
         {"a header at the image's second byte", PointingAt(RingType::Mid, 1, [](auto& i) { i.Header(1, 0x3006, 40); }),
          ""},
         {"a pointer to the image's first byte", PointingAt(RingType::Mid, 0),
-         "entry 00 at 001000: points to address F00000, outside the image (F00000-FFFFFF)"},
+         "entry 00 at 001000: points to address F00000, the image's first byte, where the analysis reads no ring's "
+         "data"},
         {"a pointer below the image",
          [](auto& i) {
              i.Entry(kRit, 0x01, RingType::Mid, {0x00, 0x01, 0x00, 0x00});
          },
          "entry 00 at 001000: points to address 000100, outside the image (F00000-FFFFFF)"},
+        {"a pointer above the image",
+         [](auto& i) {
+             i.Entry(kRit, 0x01, RingType::Mid, {0x00, 0x00, 0x00, 0x04});
+         },
+         "entry 00 at 001000: points to address 1000000, outside the image (F00000-FFFFFF)"},
         {"a pointer too close to the end for a header", PointingAt(RingType::Mid, kEnd - 6),
-         "entry 00 at 001000: points to address FFFFFA, outside the image (F00000-FFFFFF)"},
+         "entry 00 at 001000: points to address FFFFFA, in the image's last 6 bytes, where the analysis reads no "
+         "ring's data"},
         {"an entry whose second byte is not zero",
          [](auto& i) {
              i.Entry(kRit, 0x01, RingType::Srt, i.Pointer(0x3000)).Bytes(kRit + 1, {0x01}).SrtData(0x3000, 3);
