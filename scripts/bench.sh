@@ -228,7 +228,7 @@ PY
     echo "| command | Tonvale | baseline | ratio of medians | goal |"
     echo "|:---|---:|---:|---:|:---|"
     summary analyze "analyze of the 16 MiB preset, every option on" "\`cat IMG > /dev/null\`" 1 3 1.0
-    summary analyze "analyze of the 16 MiB preset, every option on" "C: read it into fresh memory" 2 3 ""
+    summary analyze "analyze of the 16 MiB preset, every option on" "C: read it into fresh memory" 2 3 1.3
     summary extract "extract of its $ringCount rings" "\`cp -r\` of the ring files" 1 2 1.2
     summary pack "pack of 256 rings (1-16 KiB), --fill-free" "C: read the files, write the lines" 1 2 1.0
     summary scale_files "pack of a set of 60,000 ring files" "the same of 10,000" 5 6 6.5
