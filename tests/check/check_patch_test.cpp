@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "tests/packer/pack_fixture.h"
+#include "tests/support/platform.h"
 
 namespace tonvale {
 namespace {
@@ -180,6 +181,7 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
         std::function<std::string()> spoil;  // returns the line under the fault's headline
         std::string reason;
         bool withRings = false;
+        bool makesLink = false;
     };
     const std::vector<Case> cases = {
         {"one byte written outside the free blocks",
@@ -327,7 +329,7 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
              std::filesystem::create_symlink(rings / "gone", rings / "C65_01_09.mid");
              return "    " + ToText(rings / "C65_01_09.mid") + ": No such file or directory";
          },
-         "ring files that do not read back", true},
+         "ring files that do not read back", true, true},
         {"a file of 4 GiB named like a ring file",
          [this] {
              testing::WriteFileBytes(rings / "C65_02_09.wav", "");
@@ -356,6 +358,7 @@ TEST_F(CheckPatchTest, EachUnsafePatchGetsItsReasonAndNamesWhatIsWrong) {
     };
     const Lines packed = patch;
     for (const Case& c : cases) {
+        if (c.makesLink && !testing::kMakesLinks) continue;
         SCOPED_TRACE(c.name);
         patch = packed;
         image = "ff.bin";

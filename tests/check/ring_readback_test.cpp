@@ -7,6 +7,7 @@
 
 #include "core/paths.h"
 #include "packer/collect_rings.h"
+#include "tests/support/platform.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/image_builder.h"
 
@@ -217,6 +218,7 @@ TEST_F(RingReadbackTest, AFolderChangedAfterPackingIsNamed) {
         const char* name;
         std::function<void(const fs::path&)> change;
         std::string fault;
+        bool makesLink = false;
     };
     for (const Case& c : std::vector<Case>{
              {"a packed file removed", [](const fs::path& r) { fs::remove(r / "C65_00_01.srt"); },
@@ -226,12 +228,13 @@ TEST_F(RingReadbackTest, AFolderChangedAfterPackingIsNamed) {
               "shorter than what was packed"},
              {"a link named like a ring file that leads nowhere",
               [](const fs::path& r) { fs::create_symlink(r / "gone", r / "C65_01_09.mid"); },
-              "C65_01_09.mid: cannot be read: No such file or directory"},
+              "C65_01_09.mid: cannot be read: No such file or directory", true},
              {"a file with a number the set has", [](const fs::path& r) { Write(r, "C65_00_09.srt", "x"); },
               "C65_00_09.srt: its number 00 is that of C65_00_01.srt"},
              {"a file whose number is no number", [](const fs::path& r) { Write(r, "C65_ZZ_09.mid", "x"); },
               "C65_ZZ_09.mid: was not packed"},
          }) {
+        if (c.makesLink && !testing::kMakesLinks) continue;
         SCOPED_TRACE(c.name);
         fs::remove_all(rings);
         fs::create_directory(rings);
