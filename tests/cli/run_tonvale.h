@@ -13,6 +13,7 @@
 #endif
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -120,8 +121,13 @@ private:
     bool started_ = false;
 };
 
-// Runs the real tonvale binary with args in the folder cwd and waits for it to end.
+// Runs the real tonvale binary with args in the folder cwd and waits for it to end. Now and then, under load,
+// Wine ends a program before any of its own code has run: it did not start, or it ended with -1 (no exit code
+// tonvale gives) and wrote nothing. Such a run is started once more, as cmake/wine-run does, and said on stderr.
 inline TonvaleRun RunTonvale(const std::vector<std::string>& args, const std::filesystem::path& cwd = {}) {
+    const TonvaleRun run = TonvaleProcess(args, cwd).Wait();
+    if (run.exitCode != -1 || !run.out.empty() || !run.err.empty()) return run;
+    std::cerr << "run_tonvale: tonvale ended before its own code ran; started once more\n";
     return TonvaleProcess(args, cwd).Wait();
 }
 #else
