@@ -381,23 +381,24 @@ int Run(const std::vector<std::string>& args, const Console& console, Chosen& ch
     app.footer(kExitCodes);
     app.set_version_flag("--version", "tonvale " TONVALE_VERSION, "print the version and exit");
 
-    // CLI11 itself would only say that a command is required.
     const auto named = std::find_if(kCommands.begin(), kCommands.end(),
                                     [&](const Command& c) { return !args.empty() && c.name == args.front(); });
+    const bool isNamed = named != kCommands.end();
     // A usage error is given as JSON too when the arguments ask for it, though they do not parse.
-    chosen = {named != kCommands.end() ? args.front() : "", std::find(args.begin(), args.end(), "--json") != args.end()};
-    if (!args.empty() && !args.front().starts_with('-') && named == kCommands.end())
-        return UsageError(
-            console, chosen,
-            "'" + args.front() +
-                "' is not a command (analyze, extract, pack, apply, add-old-bytes, check, demo, render, fit)");
+    chosen = {isNamed ? args.front() : "", std::find(args.begin(), args.end(), "--json") != args.end()};
+    // CLI11 itself would only say that a command is required.
+    if (!args.empty() && !args.front().starts_with('-') && !isNamed) {
+        std::string names;
+        for (const Command& command : kCommands) names += (names.empty() ? "" : ", ") + std::string(command.name);
+        return UsageError(console, chosen, "'" + args.front() + "' is not a command (" + names + ")");
+    }
 
     // Only the named command is made, as the others could not parse anyway: making all nine costs a short
     // command's process a fifth of its time. Without a name (help, version) all of them are.
     Arguments parsed;
     std::vector<std::pair<const Command*, const CLI::App*>> made;
     for (const Command& command : kCommands)
-        if (named == kCommands.end() || &command == &*named) made.emplace_back(&command, command.add(app, parsed));
+        if (!isNamed || &command == &*named) made.emplace_back(&command, command.add(app, parsed));
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the arguments last first
     try {
