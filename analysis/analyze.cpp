@@ -1,5 +1,6 @@
 #include "analysis/analyze.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -28,6 +29,10 @@ void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Optio
     int ringNumber = 0;
     RingList.clear();
     const std::span<const RitRun> chosen = options.CheckFistRIT ? std::span(runs).first(1) : std::span(runs);
+    std::size_t entries = 0;
+    for (const RitRun& run : chosen) entries += static_cast<std::size_t>(std::max(run.last + 1, 0));
+    table.Reserve(table.RowCount() + static_cast<int>(entries));
+    RingList.reserve(entries);
     for (const RitRun& run : chosen) {
         log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
         const RitSource source{

@@ -11,6 +11,7 @@ std::uint8_t RingColour(const ring& r) {
 
 std::vector<seg> RingSegments(const std::vector<ring>& rings) {
     std::vector<seg> segments;
+    segments.reserve(rings.size());
     for (const ring& r : rings)
         if (r.size != 0) segments.push_back({r.offset, r.size, RingColour(r), Hex2(r.num)});
     return segments;

@@ -1,6 +1,5 @@
 #include "analysis/rit_search.h"
 
-#include <optional>
 #include <string>
 
 #include "analysis/identify_image.h"
@@ -17,10 +16,19 @@ constexpr std::int64_t kStepSpan = 44;  // the bytes an outer step's four probes
 // for the lines a few steps ahead keeps the search from waiting on memory at every step.
 constexpr std::int64_t kPrefetchSteps = 8;
 
+// Whether two short texts are equal, compared in line: a library call per step would cost more than the step's
+// probes.
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 class Search {
 public:
     Search(const Image& image, std::int32_t pageSize, const Options& options, Log& log, Progress& progress, Ui& ui)
-        : image_(image),
+        : bytes_(image.Bytes().data()),
           size_(image.Size()),
           base_(ImageBase(image)),
           pageSize_(pageSize),
@@ -32,14 +40,16 @@ public:
     std::vector<RitRun> Run() {
         progress_.min = 0;
         progress_.max = static_cast<int>(size_);
+        // Locals, not members: every probe pumps the Ui, a call after which members must be read again.
+        const std::int64_t lastProbe = size_ - 32;
         std::int64_t stride = kEntrySize * M();
         std::int64_t cursor = stride;
-        while (cursor < size_ - 32) {
+        while (cursor < lastProbe) {
             Prefetch(cursor + kPrefetchSteps * (kStepSpan + stride));
             // Four probes, one at each even offset modulo 8, then a stride of M entries.
             for (std::int64_t i = 0; i < kProbesPerStep; ++i) {
                 cursor += 2 * i;
-                if (cursor > size_ - 32) break;
+                if (cursor > lastProbe) break;
                 ui_.Pump();
                 progress_.position = static_cast<int>(cursor);
                 const bool hit = Accepted(cursor);
@@ -56,21 +66,25 @@ private:
     // M is read anew at each use, so an edit made while the search pumps takes effect at once; its text is
     // parsed again only when it changed.
     std::int64_t M() {
-        if (!minCountText_ || *minCountText_ != options_.MinNumRing) {
+        const std::string& text = options_.MinNumRing;
+        if (!parsed_ || !SameText(text, minCountText_)) {
             minCount_ = MinRingCount(options_);
-            minCountText_ = options_.MinNumRing;
+            minCountText_ = text;
+            parsed_ = true;
         }
         return minCount_;
     }
 
     void Prefetch(std::int64_t at) const {
         if (at + kStepSpan > size_) return;
-        __builtin_prefetch(image_.Bytes().data() + at);
-        __builtin_prefetch(image_.Bytes().data() + at + kStepSpan - 1);
+        __builtin_prefetch(bytes_ + at);
+        __builtin_prefetch(bytes_ + at + kStepSpan - 1);
     }
 
+    // at lies at most S - 16: the entry's 8 bytes are inside the image.
     bool Accepted(std::int64_t at) const {
-        return IsRitEntryProbe(previousId_, image_.Slice(at, kEntrySize).first<8>(), base_, pageSize_);
+        return IsRitEntryProbe(previousId_, std::span<const std::uint8_t, kEntrySize>(bytes_ + at, kEntrySize),
+                               base_, pageSize_);
     }
 
     // Measures the runs from M entries before the probe up to the probe's end; returns where the probes go on.
@@ -85,7 +99,7 @@ private:
             const std::int64_t runStart = cursor;
             cursor += kEntrySize;  // the run's first entry leaves the previous id as it is
             while (cursor < size_ - 16 && Accepted(cursor)) {
-                previousId_ = image_.At(cursor);
+                previousId_ = bytes_[cursor];
                 cursor += kEntrySize;
             }
             const std::int64_t count = (cursor - runStart) / kEntrySize;
@@ -105,7 +119,7 @@ private:
             runs_.push_back({static_cast<std::int32_t>(runStart), static_cast<std::int32_t>(count - 1)});
     }
 
-    const Image& image_;
+    const std::uint8_t* const bytes_;
     const std::int64_t size_;
     const std::int32_t base_;
     const std::int32_t pageSize_;
@@ -115,7 +129,8 @@ private:
     Ui& ui_;
     std::uint8_t previousId_ = kNoPreviousId;
     std::vector<RitRun> runs_;
-    std::optional<std::string> minCountText_;  // the text minCount_ was parsed from
+    bool parsed_ = false;
+    std::string minCountText_;  // the text minCount_ was parsed from
     std::int64_t minCount_ = 0;
 };
 

@@ -175,7 +175,8 @@ bool IsDriveLetter(char c) {
 
 namespace file_system {
 
-TemporarySlot gTemporaries[kTemporarySlots];
+// Zero from the start, with no code run for it: a slot's page is touched only when a temporary file uses it.
+constinit TemporarySlot gTemporaries[kTemporarySlots];
 
 std::string KindText(Kind kind) {
     switch (kind) {

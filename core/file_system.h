@@ -101,7 +101,7 @@ inline constexpr int kTemporarySlots = 16;
 inline constexpr std::size_t kTemporaryNameMax = 4096;
 struct TemporarySlot {
     std::atomic<bool> used{false};
-    std::filesystem::path::value_type name[kTemporaryNameMax];
+    std::filesystem::path::value_type name[kTemporaryNameMax]{};
 };
 extern TemporarySlot gTemporaries[kTemporarySlots];
 

@@ -23,6 +23,9 @@ public:
         if (topRow >= RowCount()) topRow = RowCount() - 1;
     }
 
+    // Makes room for count rows at once, so a table filled in parts is not moved again with each part.
+    void Reserve(int count) { rows_.reserve(static_cast<std::size_t>(count < 0 ? 0 : count)); }
+
     [[nodiscard]] const std::string& Cell(int column, int row) const { return rows_.at(row).at(column); }
     void SetCell(int column, int row, std::string text) { rows_.at(row).at(column) = std::move(text); }
     [[nodiscard]] const Row& RowAt(int row) const { return rows_.at(row); }

@@ -36,7 +36,7 @@ Pcm CutWithFade(const Pcm& pcm, std::int64_t frames, std::int64_t fadeFrames) {
 std::vector<std::int16_t> ToInt16(const Pcm& pcm) {
     std::vector<std::int16_t> values(pcm.samples.size());
     std::transform(pcm.samples.begin(), pcm.samples.end(), values.begin(), [](float sample) {
-        return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0F, 1.0F) * 32767.0F));
+        return static_cast<std::int16_t>(RoundHalfAway(std::clamp(sample, -1.0F, 1.0F) * 32767.0F));
     });
     return values;
 }

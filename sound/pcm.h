@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct Pcm {
 
 // The first frames frames, the last fadeFrames of them faded out linearly to silence.
 [[nodiscard]] Pcm CutWithFade(const Pcm& pcm, std::int64_t frames, std::int64_t fadeFrames);
+
+// value rounded to the nearest integer, halves away from zero, as std::lround does. std::lround is a call into
+// the math library, which the command line would then load at every start for this alone; trunc, fabs and
+// copysign are done in line, and value - trunc(value) is exact.
+[[nodiscard]] inline std::int64_t RoundHalfAway(double value) {
+    const double whole = std::trunc(value);
+    return static_cast<std::int64_t>(std::fabs(value - whole) >= 0.5 ? whole + std::copysign(1.0, value) : whole);
+}
 
 // The samples as signed 16-bit values, rounded and clipped.
 [[nodiscard]] std::vector<std::int16_t> ToInt16(const Pcm& pcm);

@@ -31,10 +31,11 @@ std::int64_t FramesThatFit(WavEncoding encoding, int rate, std::size_t limit) {
 FittedWav FitWav(const Pcm& sound, const WavRingForm& form, std::size_t limit) {
     const Pcm mono = Resample(MixDown(sound), form.rate);
     std::int64_t frames = FramesThatFit(form.encoding, form.rate, limit);
-    if (form.seconds) frames = std::min(frames, static_cast<std::int64_t>(std::floor(*form.seconds * form.rate)));
+    // The seconds are positive, where trunc (in line) is floor (a call into the math library).
+    if (form.seconds) frames = std::min(frames, static_cast<std::int64_t>(std::trunc(*form.seconds * form.rate)));
     FittedWav fitted;
     fitted.cut = mono.Frames() > frames;
-    const Pcm kept = fitted.cut ? CutWithFade(mono, frames, std::lround(kFadeSeconds * form.rate)) : mono;
+    const Pcm kept = fitted.cut ? CutWithFade(mono, frames, RoundHalfAway(kFadeSeconds * form.rate)) : mono;
     fitted.bytes = EncodeWav(kept, form.encoding);
     fitted.seconds = kept.Seconds();
     return fitted;
