@@ -50,7 +50,7 @@ Grid::Row TableRow(const ring& r) {
 }  // namespace
 
 DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
-                   const Options& options, Progress& progress) {
+                   const Options& options, Progress& progress, Grid* table) {
     const RitRun& run = source.run;
     // The ids of the records listed so far, for the filter.
     std::array<bool, 256> listed{};
@@ -58,7 +58,6 @@ DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vecto
 
     DecodedRit decoded;
     const auto entries = static_cast<std::size_t>(std::max(run.last + 1, 0));
-    decoded.rows.reserve(entries);
     decoded.rings.reserve(entries);
     for (std::int32_t i = 0; i <= run.last; ++i) {
         progress.position = i;
@@ -76,7 +75,7 @@ DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vecto
         FindData(image, r, source.base, source.pageSize);
 
         const bool hidden = options.FilterTab && (listed[r.id] || r.size == 0 || r.type == RingType::X01);
-        if (!hidden) decoded.rows.push_back(TableRow(r));
+        if (table && !hidden) table->InsertBeforeLastRow(TableRow(r));
         if (r.type == RingType::Empty || r.size != 0) {
             listed[r.id] = true;
             decoded.rings.push_back(r);
@@ -84,13 +83,6 @@ DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vecto
     }
     decoded.nextNumber = source.firstNumber + run.last + 1;
     return decoded;
-}
-
-void AddRows(Grid& table, std::vector<Grid::Row>&& rows) {
-    const auto first = static_cast<std::size_t>(table.RowCount() - 1);
-    table.SetRowCount(static_cast<int>(first + rows.size()) + 1);
-    for (std::size_t k = 0; k < rows.size(); ++k) table.RowAt(static_cast<int>(first + k)) = std::move(rows[k]);
-    rows = {};  // the moved-from rows are given back now, not when the caller's list goes
 }
 
 }  // namespace tonvale

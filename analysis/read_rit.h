@@ -21,17 +21,15 @@ struct RitSource {
 
 // What decoding one RIT gave.
 struct DecodedRit {
-    std::vector<ring> rings;      // every entry that is empty or whose data was found
-    std::vector<Grid::Row> rows;  // a table row for every entry that FilterTab does not hide
-    int nextNumber = 0;           // the number the next run's first entry takes
+    std::vector<ring> rings;  // every entry that is empty or whose data was found
+    int nextNumber = 0;       // the number the next run's first entry takes
 };
 
-// Decodes the entries of one RIT candidate. FilterTab hides the rows of rings without data, of x01 rings and of
-// ids already listed, in RingList or earlier in this RIT. Shows the entry's index as progress.
+// Decodes the entries of one RIT candidate. With a table, adds a row for every entry that FilterTab does not
+// hide in front of the table's last row, which is empty and stays so. FilterTab hides the rows of rings without
+// data, of x01 rings and of ids already listed, in RingList or earlier in this RIT. Shows the entry's index as
+// progress.
 [[nodiscard]] DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
-                                 const Options& options, Progress& progress);
-
-// Moves rows into the table in front of its last row, which is empty and stays so.
-void AddRows(Grid& table, std::vector<Grid::Row>&& rows);
+                                 const Options& options, Progress& progress, Grid* table = nullptr);
 
 }  // namespace tonvale

@@ -42,6 +42,7 @@ public:
         progress_.max = static_cast<int>(size_);
         // Locals, not members: every probe pumps the Ui, a call after which members must be read again.
         const std::int64_t lastProbe = size_ - 32;
+        const bool pumps = !ui_.PumpsNothing();
         std::int64_t stride = kEntrySize * M();
         std::int64_t cursor = stride;
         while (cursor < lastProbe) {
@@ -50,7 +51,7 @@ public:
             for (std::int64_t i = 0; i < kProbesPerStep; ++i) {
                 cursor += 2 * i;
                 if (cursor > lastProbe) break;
-                ui_.Pump();
+                if (pumps) ui_.Pump();
                 progress_.position = static_cast<int>(cursor);
                 const bool hit = Accepted(cursor);
                 cursor += kEntrySize;

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxRits = 100;
 // Probes the image for RIT entries and measures the run of entries around every probe that passes. Each run
 // of at least MinNumRing entries is logged (";start-end ;n rings"); the first is also logged as the "RIT:",
 // "NUM:" and, unless the base is 0x200000, "STR:" lines of a free-blocks file. Returns the first kMaxRits
-// runs in the order found. Pumps the Ui before every probe and shows the probe's offset as progress.
+// runs in the order found. Pumps the Ui before every probe, unless its pumps do nothing, and shows the
+// probe's offset as progress.
 [[nodiscard]] std::vector<RitRun> SearchRits(const Image& image, std::int32_t pageSize, const Options& options,
                                              Log& log, Progress& progress, Ui& ui);
 

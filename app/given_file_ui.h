@@ -23,6 +23,7 @@ public:
         return inner_.ChooseSaveFile(title, proposedPath);
     }
     void Pump() override { inner_.Pump(); }
+    [[nodiscard]] bool PumpsNothing() const override { return inner_.PumpsNothing(); }
     void ShowError(const std::string& message) override { inner_.ShowError(message); }
     void OfferOpenPatch(const std::string& patchPath) override { inner_.OfferOpenPatch(patchPath); }
     [[nodiscard]] std::string OptionName(const std::string& option) const override { return inner_.OptionName(option); }

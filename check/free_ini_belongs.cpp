@@ -26,6 +26,7 @@ public:
     std::optional<std::string> ChooseFile(const std::string&, int) override { return std::nullopt; }
     std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
     void Pump() override {}
+    [[nodiscard]] bool PumpsNothing() const override { return true; }
     void ShowError(const std::string&) override {}
     void OfferOpenPatch(const std::string&) override {}
 };

@@ -24,6 +24,7 @@ public:
     std::optional<std::string> ChooseFile(const std::string& title, int filterIndex) override;
     std::optional<std::string> ChooseFolder(const std::string& title) override;
     void Pump() override;
+    [[nodiscard]] bool PumpsNothing() const override { return !drawProgress_; }
     void ShowError(const std::string& message) override;
     void OfferOpenPatch(const std::string& patchPath) override;
     [[nodiscard]] std::string OptionName(const std::string& option) const override;

@@ -25,6 +25,8 @@ public:
 
     // Makes room for count rows at once, so a table filled in parts is not moved again with each part.
     void Reserve(int count) { rows_.reserve(static_cast<std::size_t>(count < 0 ? 0 : count)); }
+    // Puts row in front of the last row: a table being filled keeps an empty row at its end.
+    void InsertBeforeLastRow(Row row) { rows_.insert(rows_.empty() ? rows_.end() : rows_.end() - 1, std::move(row)); }
 
     [[nodiscard]] const std::string& Cell(int column, int row) const { return rows_.at(row).at(column); }
     void SetCell(int column, int row, std::string text) { rows_.at(row).at(column) = std::move(text); }

@@ -25,6 +25,9 @@ public:
     // Lets the front end repaint, take input and show progress. Long loops call it often; it decides itself
     // how often to do real work.
     virtual void Pump() = 0;
+    // Whether Pump does nothing all through a command (a command line that draws no bar, a search nobody
+    // watches): a loop that would pump at every one of its tiny steps may then leave the calls out.
+    [[nodiscard]] virtual bool PumpsNothing() const { return false; }
     // An error that ended a command.
     virtual void ShowError(const std::string& message) = 0;
     // After a patch was written: offer to open it with its associated program and close.

@@ -34,8 +34,7 @@ protected:
                                .firstNumber = ringNumber,
                                .base = ImageBase(image),
                                .pageSize = kDefaultPageSize};
-        DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress);
-        AddRows(session.table, std::move(decoded.rows));
+        DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress, &session.table);
         session.RingList.insert(session.RingList.end(), decoded.rings.begin(), decoded.rings.end());
         ringNumber = decoded.nextNumber;
     }

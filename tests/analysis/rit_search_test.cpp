@@ -99,6 +99,26 @@ TEST_F(SearchRitsTest, TwoRitsInAddressOrderAndOnlyTheFirstGivesTheFreeBlocksLin
                                                  RunLine(second, 150)}));
 }
 
+TEST_F(SearchRitsTest, AUiWhosePumpsDoNothingIsNotPumpedAndFindsTheSame) {
+    struct IdleUi : testing::ScriptedUi {
+        [[nodiscard]] bool PumpsNothing() const override { return true; }
+    } idle;
+    const std::int64_t first = ProbeAt(100, 20);
+    const std::int64_t second = first + 8 * 120 + 36 + 800 + 100 * 844;
+    ImageBuilder image;
+    image.Rit(first, first, ffgen::EmptySlots(120));
+    image.Rit(second, second, ffgen::EmptySlots(150));
+    const auto pumped = Pairs(Search(image));
+    Session unwatched;
+    EXPECT_EQ(Pairs(SearchRits(ImageOf(image), kDefaultPageSize, unwatched.options, unwatched.log,
+                               unwatched.progress, idle)),
+              pumped);
+    EXPECT_EQ(unwatched.log.Lines(), Lines());
+    EXPECT_EQ(unwatched.progress.position, session.progress.position);
+    EXPECT_EQ(idle.pumps, 0);
+    EXPECT_GT(ui.pumps, 0);
+}
+
 TEST_F(SearchRitsTest, BaseLineIsLeftOutOnlyForTheBase200000) {
     struct Case {
         std::int64_t size;

@@ -456,6 +456,8 @@ TEST(CliUi, DrawsProgressOnlyWhenAskedAndClearsIt) {
     std::ostringstream terminal;
     CliUi off(session, quiet, false);
     CliUi on(session, terminal, true);
+    EXPECT_TRUE(off.PumpsNothing());  // so the search leaves its calls out
+    EXPECT_FALSE(on.PumpsNothing());
     on.Pump();  // a command this short shows no bar
     EXPECT_EQ(terminal.str(), "");
 
