@@ -1,7 +1,6 @@
 #include "core/number_text.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/errors.h"
 
@@ -34,15 +33,11 @@ int HexDigit(char c) {
 std::string HexN(std::int64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::uint64_t bits = value < 0 ? static_cast<std::uint32_t>(value) : static_cast<std::uint64_t>(value);
-    std::array<char, 16> buffer;  // the digits of 64 bits, filled from the end
-    auto first = buffer.end();
-    do {
-        *--first = kDigits[bits & 0xF];
-        bits >>= 4;
-    } while (bits != 0);
-    const auto count = static_cast<int>(buffer.end() - first);
-    std::string text(static_cast<std::size_t>(std::max(digits - count, 0)), '0');
-    text.append(first, buffer.end());
+    int count = 1;
+    for (std::uint64_t rest = bits >> 4; rest != 0; rest >>= 4) ++count;
+    // Zeros as wide as the text, the digits then written over them from the end.
+    std::string text(static_cast<std::size_t>(std::max(digits, count)), '0');
+    for (auto at = text.end(); bits != 0; bits >>= 4) *--at = kDigits[bits & 0xF];
     return text;
 }
 

@@ -88,6 +88,11 @@ std::vector<std::size_t> ExchangeOrder(const std::vector<std::size_t>& rankOf, s
     std::vector<std::size_t> items;
     std::vector<std::size_t> before;
     for (std::size_t rank = 0; rank < rankCount; ++rank) {
+        if (rankStart[rank + 1] - rankStart[rank] == 1) {  // an item of its own rank leaves after all lower ones
+            order.push_back(byRank[rankStart[rank]]);
+            placed.Add(byRank[rankStart[rank]], 1);
+            continue;
+        }
         items.assign(byRank.begin() + static_cast<std::ptrdiff_t>(rankStart[rank]),
                      byRank.begin() + static_cast<std::ptrdiff_t>(rankStart[rank + 1]));
         before.clear();

@@ -30,8 +30,9 @@ void ExchangeSort(std::vector<T>& items, Less less) {
         if (k > 0 && less(items[byKey[k - 1]], items[byKey[k]])) ++rank;
         rankOf[byKey[k]] = rank;
     }
+    // Without equal keys the order is the sorted one, whatever sort makes it.
+    const std::vector<std::size_t> order = rank + 1 == items.size() ? std::move(byKey) : ExchangeOrder(rankOf, rank + 1);
     byKey = {};
-    const std::vector<std::size_t> order = ExchangeOrder(rankOf, rank + 1);
     rankOf = {};
     // The items move into their places along the cycles of the order, so that the list is never held twice.
     std::vector<bool> placed(items.size(), false);
