@@ -22,27 +22,27 @@ namespace tonvale {
 namespace {
 
 // Decodes the first run, or every run with "Log only first RIT" unchecked, into RingList, which it empties
-// first, and into the table, and logs the rings' count and total size.
+// first, and into the table when there is one, and logs the rings' count and total size.
 void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Options& options,
-                std::vector<ring>& RingList, Grid& table, Log& log, Progress& progress) {
+                std::vector<ring>& RingList, Grid* table, Log& log, Progress& progress) {
     log.Add(";");
     int ringNumber = 0;
     RingList.clear();
     const std::span<const RitRun> chosen = options.CheckFistRIT ? std::span(runs).first(1) : std::span(runs);
     std::size_t entries = 0;
     for (const RitRun& run : chosen) entries += static_cast<std::size_t>(std::max(run.last + 1, 0));
-    table.Reserve(table.RowCount() + static_cast<int>(entries));
+    if (table) table->Reserve(table->RowCount() + static_cast<int>(entries));
     RingList.reserve(entries);
     for (const RitRun& run : chosen) {
         log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
         const RitSource source{
             .run = run, .firstNumber = ringNumber, .base = ImageBase(image), .pageSize = kDefaultPageSize};
-        DecodedRit decoded = ReadRit(image, source, RingList, options, progress, &table);
+        DecodedRit decoded = ReadRit(image, source, RingList, options, progress, table);
         RingList.insert(RingList.end(), std::make_move_iterator(decoded.rings.begin()),
                         std::make_move_iterator(decoded.rings.end()));
         ringNumber = decoded.nextNumber;
     }
-    table.SetRowCount(table.RowCount() - 1);
+    if (table) table->SetRowCount(table->RowCount() - 1);
 
     std::int64_t total = 0;
     for (const ring& r : RingList) total += r.size + (r.offset != r.link ? kHeaderSize : 0);
@@ -105,7 +105,8 @@ Outcome Analyze(Session& session, Ui& ui) {
     }
 
     session.ringListFromPatch = false;
-    DecodeRits(*image, runs, session.options, session.RingList, session.table, session.log, session.progress);
+    DecodeRits(*image, runs, session.options, session.RingList, session.tableWanted ? &session.table : nullptr,
+               session.log, session.progress);
     RingSpace space = ReportRingSpace(*image, session.RingList, session.options, session.log);
     found.gaps = std::move(space.gaps);
     found.ringSpace = std::move(space.stretches);

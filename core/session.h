@@ -41,6 +41,9 @@ struct Session {
 
     Log log;
     Grid table;
+    // false: a front end that neither shows nor writes the ring table lets the analysis leave it empty, sparing
+    // a command line thousands of cells it would never print.
+    bool tableWanted = true;
     Meter meter;  // MeterSegs, MeterBase, MeterScale, the picture and its labels
     Progress progress;
     MenuState menu;
