@@ -105,7 +105,7 @@ Outcome Analyze(Session& session, Ui& ui) {
     }
 
     session.ringListFromPatch = false;
-    DecodeRits(*image, runs, session.options, session.RingList, session.tableWanted ? &session.table : nullptr,
+    DecodeRits(*image, runs, session.options, session.RingList, session.shown.table ? &session.table : nullptr,
                session.log, session.progress);
     RingSpace space = ReportRingSpace(*image, session.RingList, session.options, session.log);
     found.gaps = std::move(space.gaps);
@@ -119,6 +119,7 @@ Outcome Analyze(Session& session, Ui& ui) {
 
     // Without a ring that has data the meter keeps its picture: the old stripes are pixel rows by now and
     // label another table's rings, so they go.
+    if (!session.shown.meter) return Outcome::Done;
     session.meter.MeterSegs = RingSegments(session.RingList);
     DrawMeter(session.meter);
     return Outcome::Done;

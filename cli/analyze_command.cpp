@@ -11,7 +11,7 @@ int RunAnalyze(const AnalyzeArgs& args, const Console& console) {
     const ResultFiles files = DialogPaths(args.files);
     Session session = NewSession();
     ApplyAnalysisFlags(args.flags, session.options);
-    session.tableWanted = console.json || !files.table.empty();
+    session.shown = {.table = console.json || !files.table.empty(), .meter = false};
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = DialogPath(args.image);
     RefuseOutputsOverInputs({files.table, files.saveLog}, {*ui.file});

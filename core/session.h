@@ -41,9 +41,13 @@ struct Session {
 
     Log log;
     Grid table;
-    // false: a front end that neither shows nor writes the ring table lets the analysis leave it empty, sparing
-    // a command line thousands of cells it would never print.
-    bool tableWanted = true;
+    // What the front end shows of an analysis beyond its log: the window shows the ring table and the meter, a
+    // command line the table only when it writes it, the meter never. The analysis leaves out what is not shown,
+    // sparing a command line thousands of cells and a picture it would never print.
+    struct Shown {
+        bool table = true;
+        bool meter = true;
+    } shown;
     Meter meter;  // MeterSegs, MeterBase, MeterScale, the picture and its labels
     Progress progress;
     MenuState menu;

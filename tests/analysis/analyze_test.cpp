@@ -92,24 +92,25 @@ TEST_F(AnalyzeCommandTest, WholeLogOfASmallImage) {
     EXPECT_TRUE(ui.errors.empty());
 }
 
-TEST_F(AnalyzeCommandTest, WithoutTheTableWantedEverythingButTheTableIsTheSame) {
+TEST_F(AnalyzeCommandTest, WhatTheFrontEndDoesNotShowIsLeftOutAndAllElseIsTheSame) {
     session.options.MinNumRing = "4";
     EXPECT_EQ(Analyze(SmallImage()), Outcome::Done);
     const Texts lines = Lines();
     const std::vector<ring> rings = session.RingList;
-    const auto picture = session.meter.pixels;
 
     Session lean;
     lean.options = session.options;
-    lean.tableWanted = false;
+    lean.shown = {.table = false, .meter = false};
     ui.files = {(dir / "ff.bin").string()};
     EXPECT_EQ(RunCommand(lean, ui, tonvale::Analyze), Outcome::Done);
     EXPECT_EQ(lean.log.Lines(), lines);
     EXPECT_EQ(lean.RingList.size(), rings.size());
     for (std::size_t k = 0; k < rings.size(); ++k) EXPECT_EQ(lean.RingList[k].offset, rings[k].offset);
-    EXPECT_EQ(lean.meter.pixels, picture);
     EXPECT_EQ(lean.table.RowCount(), 2);  // as a table without rings: the header and one empty row
     EXPECT_EQ(lean.table.RowAt(1), Grid::Row{});
+    EXPECT_TRUE(lean.meter.MeterSegs.empty());
+    EXPECT_TRUE(lean.meter.pixels.empty());
+    EXPECT_FALSE(session.meter.pixels.empty());
 }
 
 TEST_F(AnalyzeCommandTest, MeterIsDrawnFromTheRingsWithData) {
