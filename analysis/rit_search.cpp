@@ -11,19 +11,11 @@ namespace tonvale {
 namespace {
 
 constexpr std::int64_t kProbesPerStep = 4;
-constexpr std::int64_t kStepSpan = 44;  // the bytes an outer step's four probes cover, strides aside
+constexpr std::int64_t kStepSpan = 44;         // the bytes an outer step's four probes cover, strides aside
+constexpr std::int64_t kLastProbeOfStep = 36;  // where the step's fourth probe lies, from its first
 // The probes of one outer step share a cache line or two, and the next step's lie 44 + 8M bytes on: asking
 // for the lines a few steps ahead keeps the search from waiting on memory at every step.
 constexpr std::int64_t kPrefetchSteps = 8;
-
-// Whether two short texts are equal, compared in line: a library call per step would cost more than the step's
-// probes.
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
 
 class Search {
 public:
@@ -35,27 +27,33 @@ public:
           options_(options),
           log_(log),
           progress_(progress),
-          ui_(ui) {}
+          ui_(ui),
+          pumps_(!ui.PumpsNothing()) {}
 
     std::vector<RitRun> Run() {
         progress_.min = 0;
         progress_.max = static_cast<int>(size_);
         // Locals, not members: every probe pumps the Ui, a call after which members must be read again.
         const std::int64_t lastProbe = size_ - 32;
-        const bool pumps = !ui_.PumpsNothing();
         std::int64_t stride = kEntrySize * M();
         std::int64_t cursor = stride;
         while (cursor < lastProbe) {
             Prefetch(cursor + kPrefetchSteps * (kStepSpan + stride));
-            // Four probes, one at each even offset modulo 8, then a stride of M entries.
-            for (std::int64_t i = 0; i < kProbesPerStep; ++i) {
-                cursor += 2 * i;
-                if (cursor > lastProbe) break;
-                if (pumps) ui_.Pump();
-                progress_.position = static_cast<int>(cursor);
-                const bool hit = Accepted(cursor);
-                cursor += kEntrySize;
-                if (hit) cursor = ProcessHit(cursor);
+            if (!pumps_ && cursor + kLastProbeOfStep <= lastProbe && !StepHasCandidate(cursor)) {
+                // Unwatched, a step none of whose probes can pass ends where its probes would have left it.
+                progress_.position = static_cast<int>(cursor + kLastProbeOfStep);
+                cursor += kStepSpan;
+            } else {
+                // Four probes, one at each even offset modulo 8, then a stride of M entries.
+                for (std::int64_t i = 0; i < kProbesPerStep; ++i) {
+                    cursor += 2 * i;
+                    if (cursor > lastProbe) break;
+                    if (pumps_) ui_.Pump();
+                    progress_.position = static_cast<int>(cursor);
+                    const bool hit = Accepted(cursor);
+                    cursor += kEntrySize;
+                    if (hit) cursor = ProcessHit(cursor);
+                }
             }
             stride = kEntrySize * M();
             cursor += stride;
@@ -65,15 +63,23 @@ public:
 
 private:
     // M is read anew at each use, so an edit made while the search pumps takes effect at once; its text is
-    // parsed again only when it changed.
+    // parsed again only when it changed. Without pumps nothing can edit it: it is parsed once.
     std::int64_t M() {
+        if (parsed_ && !pumps_) return minCount_;
         const std::string& text = options_.MinNumRing;
-        if (!parsed_ || !SameText(text, minCountText_)) {
+        if (!parsed_ || text != minCountText_) {
             minCount_ = MinRingCount(options_);
             minCountText_ = text;
             parsed_ = true;
         }
         return minCount_;
+    }
+
+    // Whether a probe of the step from at can pass: its entry's bytes 1 and 3 are zero.
+    [[nodiscard]] bool StepHasCandidate(std::int64_t at) const {
+        const std::uint8_t* const step = bytes_ + at;
+        return (step[1] | step[3]) == 0 || (step[11] | step[13]) == 0 || (step[23] | step[25]) == 0 ||
+               (step[37] | step[39]) == 0;
     }
 
     void Prefetch(std::int64_t at) const {
@@ -128,6 +134,7 @@ private:
     Log& log_;
     Progress& progress_;
     Ui& ui_;
+    const bool pumps_;  // false: the Ui's pumps do nothing, and the search leaves them out
     std::uint8_t previousId_ = kNoPreviousId;
     std::vector<RitRun> runs_;
     bool parsed_ = false;

@@ -99,24 +99,46 @@ TEST_F(SearchRitsTest, TwoRitsInAddressOrderAndOnlyTheFirstGivesTheFreeBlocksLin
                                                  RunLine(second, 150)}));
 }
 
+// Unwatched, the search skips its pumps and tests a step's probes at once: it must find, log and leave the
+// progress exactly as a watched search does, on erased flash, on zeros (every probe a candidate), with RITs up
+// to the image's last probes, and in random bytes with a RIT that only one probe of a step finds.
 TEST_F(SearchRitsTest, AUiWhosePumpsDoNothingIsNotPumpedAndFindsTheSame) {
     struct IdleUi : testing::ScriptedUi {
         [[nodiscard]] bool PumpsNothing() const override { return true; }
-    } idle;
+    };
     const std::int64_t first = ProbeAt(100, 20);
     const std::int64_t second = first + 8 * 120 + 36 + 800 + 100 * 844;
-    ImageBuilder image;
-    image.Rit(first, first, ffgen::EmptySlots(120));
-    image.Rit(second, second, ffgen::EmptySlots(150));
-    const auto pumped = Pairs(Search(image));
-    Session unwatched;
-    EXPECT_EQ(Pairs(SearchRits(ImageOf(image), kDefaultPageSize, unwatched.options, unwatched.log,
-                               unwatched.progress, idle)),
-              pumped);
-    EXPECT_EQ(unwatched.log.Lines(), Lines());
-    EXPECT_EQ(unwatched.progress.position, session.progress.position);
-    EXPECT_EQ(idle.pumps, 0);
-    EXPECT_GT(ui.pumps, 0);
+    const std::int64_t last = kImageSize - 8 * 130;
+    std::vector<ImageBuilder> images(3);
+    images[1].Fill(0);
+    for (ImageBuilder& image : images) {
+        image.Rit(first, first, ffgen::EmptySlots(120));
+        image.Rit(second, second, ffgen::EmptySlots(150));
+    }
+    images[2].Rit(last, last, ffgen::EmptySlots(129));
+    // In noise, a run of exactly M rings that starts at one of a step's four probes: only that probe hits.
+    for (int probe = 0; probe < 4; ++probe) {
+        std::vector<ffgen::Ring> rings;
+        for (int k = 0; k < 100; ++k) rings.push_back(ffgen::Srt(static_cast<std::uint8_t>(1 + k % 2), 10));
+        images.emplace_back().Noise(0, kImageSize / 4, 7).Rit(ProbeAt(100, 300, probe), 0x300000, rings);
+    }
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        SCOPED_TRACE(k);
+        session = Session();
+        ui = testing::ScriptedUi();
+        const auto pumped = Pairs(Search(images[k]));
+        constexpr std::size_t kRuns[] = {2, 2, 3, 1, 1, 1, 1};
+        EXPECT_EQ(pumped.size(), kRuns[k]);
+        Session unwatched;
+        IdleUi idle;
+        EXPECT_EQ(Pairs(SearchRits(ImageOf(images[k]), kDefaultPageSize, unwatched.options, unwatched.log,
+                                   unwatched.progress, idle)),
+                  pumped);
+        EXPECT_EQ(unwatched.log.Lines(), Lines());
+        EXPECT_EQ(unwatched.progress.position, session.progress.position);
+        EXPECT_EQ(idle.pumps, 0);
+        EXPECT_GT(ui.pumps, 0);
+    }
 }
 
 TEST_F(SearchRitsTest, BaseLineIsLeftOutOnlyForTheBase200000) {
