@@ -15,7 +15,7 @@ constexpr std::int64_t kStepSpan = 44;         // the bytes an outer step's four
 constexpr std::int64_t kLastProbeOfStep = 36;  // where the step's fourth probe lies, from its first
 // The probes of one outer step share a cache line or two, and the next step's lie 44 + 8M bytes on: asking
 // for the lines a few steps ahead keeps the search from waiting on memory at every step.
-constexpr std::int64_t kPrefetchSteps = 8;
+constexpr std::int64_t kPrefetchSteps = 16;
 
 class Search {
 public:
