@@ -19,6 +19,7 @@ struct Extent {
 
 std::vector<Extent> RingExtents(const std::vector<ring>& rings) {
     std::vector<Extent> extents;
+    extents.reserve(2 * rings.size());
     for (const ring& r : rings) {
         if (r.size == 0) continue;
         extents.push_back({r.offset, r.size});
