@@ -72,14 +72,15 @@ void Image::RefuseSlice(std::int64_t offset, std::int64_t count) const {
                              " lies outside the file (" + std::to_string(Size()) + " bytes)");
 }
 
-void ReserveLikeAnImage(std::vector<std::uint8_t>& bytes, std::size_t size) {
-    bytes.reserve(size);
+void AdviseHugePages(const void* start, std::size_t count) {
 #ifdef MADV_HUGEPAGE
-    // The huge pages that lie wholly inside the room; the allocation is fresh, so none of it is touched yet.
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t last = (start + bytes.capacity()) / kHugePage * kHugePage;
-    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // only advice
+    const auto from = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (from + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t last = (from + count) / kHugePage * kHugePage;
+    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)count;
 #endif
 }
 

@@ -57,8 +57,15 @@ private:
     std::string name_;
 };
 
-// Makes room for size bytes in `bytes` (which must be empty), held in whole huge pages where the system offers them,
-// as an image is: a copy of a whole image in small pages costs a page fault for every 4 KiB written into it.
-void ReserveLikeAnImage(std::vector<std::uint8_t>& bytes, std::size_t size);
+// Asks for the huge pages that lie wholly inside [start, start + count) of a fresh allocation; only advice.
+void AdviseHugePages(const void* start, std::size_t count);
+
+// Makes room for size items in `items` (which must be empty), held in whole huge pages where the system offers
+// them, as an image is: a copy of a whole image in small pages costs a page fault for every 4 KiB written into it.
+template <class T>
+void ReserveLikeAnImage(std::vector<T>& items, std::size_t size) {
+    items.reserve(size);
+    AdviseHugePages(items.data(), items.capacity() * sizeof(T));
+}
 
 }  // namespace tonvale

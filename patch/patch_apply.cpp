@@ -150,8 +150,16 @@ private:
             std::fill_n(owner_.begin() + static_cast<std::ptrdiff_t>(at), count, line);
     }
 
+    // The first contradictions are answered from the runs, the earliest covering run being the first writer: a
+    // refusal asks once. A patch that keeps asking, as the check's listing does, gets the owner of every byte.
     int OwnerOf(std::size_t index) {
+        if (owner_.empty() && ++runScans_ <= kRunScans) {
+            for (const Run& run : runs_)
+                if (index - run.first < run.count) return run.line;
+            return 0;
+        }
         if (owner_.empty()) {
+            ReserveLikeAnImage(owner_, image_.size());  // four bytes for every byte of the image
             owner_.assign(image_.size(), 0);
             for (const Run& run : runs_)
                 for (std::size_t i = run.first; i < run.first + run.count; ++i)
@@ -171,7 +179,9 @@ private:
     PatchedImage result_;
     WrittenBits written_;
     std::vector<Run> runs_;
-    std::vector<int> owner_;  // the line that first wrote each byte; empty until a contradiction names one
+    std::vector<int> owner_;  // the line that first wrote each byte; empty until contradictions keep asking
+    static constexpr int kRunScans = 8;
+    int runScans_ = 0;
 };
 
 void ApplyLine(ImageWriter& writer, const PatchLine& line) {

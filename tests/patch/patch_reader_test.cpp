@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "core/number_text.h"
 #include "patch/patch_writer.h"
 #include "tests/support/case_name.h"
 
@@ -108,6 +109,23 @@ TEST(ApplyPatchLines, AppliesWhatItCanAndListsEveryFaultyLine) {
     EXPECT_EQ(patched.faults[2].kind, LineFault::Kind::Contradiction);
     EXPECT_EQ(patched.faults[2].why, "writes EE at 000020, where line 3 wrote BB");
     EXPECT_EQ(patched.dataLines, 3);
+}
+
+// The first contradictions are named from the lines' runs, the later ones from the owner of every byte: each
+// names the line that first wrote the byte, also where a later line wrote it again with the same value.
+TEST(ApplyPatchLines, EveryContradictionNamesTheLineThatFirstWroteTheByte) {
+    constexpr int kBytes = 20;
+    std::string patch;
+    for (int k = 0; k < kBytes; ++k) patch += Hex6(k) + ": AA\n";  // lines 1-20: byte k
+    patch += "000000: " + std::string(2 * kBytes, 'A') + "\n";       // line 21: the same values again
+    for (int k = kBytes; k-- > 0;) patch += Hex6(k) + ": BB\n";       // lines 22-41: byte 19 down to 0
+    const PatchedImage patched = ApplyPatchLines(Counting(), ReadPatch(patch));
+    ASSERT_EQ(patched.faults.size(), std::size_t{kBytes});
+    for (int k = 0; k < kBytes; ++k) {
+        const int byte = kBytes - 1 - k;
+        EXPECT_EQ(patched.faults[k].why, "writes BB at " + Hex6(byte) + ", where line " + std::to_string(byte + 1) +
+                                             " wrote AA");
+    }
 }
 
 TEST(UndoPatch, WritesTheOldBytesBack) {
