@@ -1,7 +1,6 @@
 #include "analysis/data_end.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -11,6 +10,14 @@ namespace {
 // Bytes tested together, as words, before the exact test runs on any of their positions: nearly every stretch of
 // data holds no candidate at all, and the test of a whole stretch compiles to a few vector compares.
 constexpr std::size_t kStretch = 64;
+
+// The 8 bytes at p as a word, loaded straight from the image: through a copy of the whole stretch, the words
+// would be stored and loaded again.
+std::uint64_t Word(const std::uint8_t* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
 
 bool EndsSrt(const std::uint8_t* g) {
     return g[1] == 0xFF && g[3] == 0x00 && (g[0] == 0xFC || g[0] == 0xFD || (g[2] == 0x00 && g[0] != 0xFA));
@@ -48,12 +55,10 @@ std::int32_t SrtLength(std::span<const std::uint8_t> bytes) {
     constexpr std::uint64_t keep = little ? 0xFF00FF00FF00FF00u : 0x00FF00FF00FF00FFu;
     constexpr std::uint64_t marks = little ? 0x0000FF000000FF00u : 0x00FF000000FF0000u;
     const auto maybe = [](const std::uint8_t* stretch) {
-        std::array<std::uint64_t, kStretch / 8> words;
-        std::memcpy(words.data(), stretch, kStretch);
         constexpr std::uint64_t low = 0x7FFFFFFF7FFFFFFFu;
         std::uint64_t zeroLanes = 0;
-        for (const std::uint64_t w : words) {
-            const std::uint64_t t = (w ^ marks) & keep;
+        for (std::size_t k = 0; k < kStretch; k += 8) {
+            const std::uint64_t t = (Word(stretch + k) ^ marks) & keep;
             zeroLanes |= ~(((t & low) + low) | t | low);
         }
         return zeroLanes != 0;
@@ -65,11 +70,12 @@ std::int32_t X01Length(std::span<const std::uint8_t> bytes) {
     // An end at an even position needs the two bytes from the next even position on to be zero: a zero 16-bit
     // lane in one of the words behind the stretch's first two bytes.
     const auto maybe = [](const std::uint8_t* stretch) {
-        std::array<std::uint64_t, kStretch / 8> words;
-        std::memcpy(words.data(), stretch + 2, kStretch);
         constexpr std::uint64_t low = 0x7FFF7FFF7FFF7FFFu;
         std::uint64_t zeroLanes = 0;  // the top bit of every 16-bit lane that is zero
-        for (const std::uint64_t w : words) zeroLanes |= ~(((w & low) + low) | w | low);
+        for (std::size_t k = 0; k < kStretch; k += 8) {
+            const std::uint64_t w = Word(stretch + 2 + k);
+            zeroLanes |= ~(((w & low) + low) | w | low);
+        }
         return zeroLanes != 0;
     };
     return FirstEnd<2>(bytes, maybe, EndsX01);
