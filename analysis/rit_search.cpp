@@ -33,7 +33,7 @@ public:
     std::vector<RitRun> Run() {
         progress_.min = 0;
         progress_.max = static_cast<int>(size_);
-        // Locals, not members: every probe pumps the Ui, a call after which members must be read again.
+        // Locals, not members: a pump is a call after which members must be read again.
         const std::int64_t lastProbe = size_ - 32;
         std::int64_t stride = kEntrySize * M();
         std::int64_t cursor = stride;
@@ -90,8 +90,8 @@ private:
 
     // at lies at most S - 16: the entry's 8 bytes are inside the image.
     bool Accepted(std::int64_t at) const {
-        return IsRitEntryProbe(previousId_, std::span<const std::uint8_t, kEntrySize>(bytes_ + at, kEntrySize),
-                               base_, pageSize_);
+        return IsRitEntryProbe(previousId_, std::span<const std::uint8_t, kEntrySize>(bytes_ + at, kEntrySize), base_,
+                               pageSize_);
     }
 
     // Measures the runs from M entries before the probe up to the probe's end; returns where the probes go on.

@@ -14,8 +14,9 @@ constexpr int kFirstStripeColumn = 1;
 constexpr int kLastStripeColumn = 18;
 
 // A scaled position or length, rounded half to even as the platform's rounding of a product to an integer
-// does (std::rint, done in line, where std::nearbyint would be a call into the math library). A stripe that reaches far past the span (an earlier, longer segment) can scale beyond 32 bits; it then
-// still covers the whole picture.
+// does (std::rint, done in line, where std::nearbyint would be a call into the math library). A stripe that
+// reaches far past the span (an earlier, longer segment) can scale beyond 32 bits; it then still covers the
+// whole picture.
 std::int32_t ToRows(double value) {
     constexpr double kMin = std::numeric_limits<std::int32_t>::min();
     constexpr double kMax = std::numeric_limits<std::int32_t>::max();

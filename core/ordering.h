@@ -31,7 +31,8 @@ void ExchangeSort(std::vector<T>& items, Less less) {
         rankOf[byKey[k]] = rank;
     }
     // Without equal keys the order is the sorted one, whatever sort makes it.
-    const std::vector<std::size_t> order = rank + 1 == items.size() ? std::move(byKey) : ExchangeOrder(rankOf, rank + 1);
+    const std::vector<std::size_t> order =
+        rank + 1 == items.size() ? std::move(byKey) : ExchangeOrder(rankOf, rank + 1);
     byKey = {};
     rankOf = {};
     // The items move into their places along the cycles of the order, so that the list is never held twice.

@@ -82,7 +82,9 @@ public:
     PatchedImage Done() && { return std::move(result_); }
 
 private:
-    void Fault(int line, LineFault::Kind kind, std::string why) { result_.faults.push_back({line, kind, std::move(why)}); }
+    void Fault(int line, LineFault::Kind kind, std::string why) {
+        result_.faults.push_back({line, kind, std::move(why)});
+    }
 
     void CompareOld(int line, std::size_t at, std::span<const std::uint8_t> expected) {
         if (std::memcmp(image_.data() + at, expected.data(), expected.size()) == 0) return;
@@ -92,8 +94,8 @@ private:
             if (image_[at + i] == expected[i]) continue;
             if (differing++ == 0) first = i;
         }
-        std::string why = "the image holds " + Hex2(image_[at + first]) + " at " + Hex6(static_cast<std::int64_t>(at + first)) +
-                          ", the line expects " + Hex2(expected[first]);
+        std::string why = "the image holds " + Hex2(image_[at + first]) + " at " +
+                          Hex6(static_cast<std::int64_t>(at + first)) + ", the line expects " + Hex2(expected[first]);
         if (differing > 1) why += " (" + std::to_string(differing) + " bytes of the line differ)";
         Fault(line, LineFault::Kind::OldBytes, std::move(why));
     }

@@ -34,7 +34,8 @@ protected:
                                .firstNumber = ringNumber,
                                .base = ImageBase(image),
                                .pageSize = kDefaultPageSize};
-        DecodedRit decoded = ReadRit(image, source, session.RingList, session.options, session.progress, &session.table);
+        DecodedRit decoded =
+            ReadRit(image, source, session.RingList, session.options, session.progress, &session.table);
         session.RingList.insert(session.RingList.end(), decoded.rings.begin(), decoded.rings.end());
         ringNumber = decoded.nextNumber;
     }

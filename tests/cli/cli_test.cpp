@@ -282,8 +282,9 @@ TEST(Cli, NamesOutsideAsciiPassThroughEveryCommand) {
 // each is refused before anything is opened. Elsewhere they are files like any other.
 TEST(Cli, OutputsThatWindowsTakesAsDevicesOrStreamsAreRefusedThere) {
     const std::string device = " on Windows, not of a file; name another output file\n";
-    const std::string stream = ": holds a colon past the drive, which Windows takes as a stream of a file, not as a "
-                               "file of its own; name another output file\n";
+    const std::string stream =
+        ": holds a colon past the drive, which Windows takes as a stream of a file, not as a "
+        "file of its own; name another output file\n";
     const struct {
         std::vector<std::string> args;
         std::string output;

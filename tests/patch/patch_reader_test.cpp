@@ -117,14 +117,14 @@ TEST(ApplyPatchLines, EveryContradictionNamesTheLineThatFirstWroteTheByte) {
     constexpr int kBytes = 20;
     std::string patch;
     for (int k = 0; k < kBytes; ++k) patch += Hex6(k) + ": AA\n";  // lines 1-20: byte k
-    patch += "000000: " + std::string(2 * kBytes, 'A') + "\n";       // line 21: the same values again
-    for (int k = kBytes; k-- > 0;) patch += Hex6(k) + ": BB\n";       // lines 22-41: byte 19 down to 0
+    patch += "000000: " + std::string(2 * kBytes, 'A') + "\n";     // line 21: the same values again
+    for (int k = kBytes; k-- > 0;) patch += Hex6(k) + ": BB\n";    // lines 22-41: byte 19 down to 0
     const PatchedImage patched = ApplyPatchLines(Counting(), ReadPatch(patch));
     ASSERT_EQ(patched.faults.size(), std::size_t{kBytes});
     for (int k = 0; k < kBytes; ++k) {
         const int byte = kBytes - 1 - k;
-        EXPECT_EQ(patched.faults[k].why, "writes BB at " + Hex6(byte) + ", where line " + std::to_string(byte + 1) +
-                                             " wrote AA");
+        EXPECT_EQ(patched.faults[k].why,
+                  "writes BB at " + Hex6(byte) + ", where line " + std::to_string(byte + 1) + " wrote AA");
     }
 }
 

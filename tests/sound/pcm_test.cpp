@@ -11,9 +11,9 @@ namespace {
 // The in-line rounding must give std::lround's result everywhere, halves and the neighbours of halves included.
 TEST(PcmTest, RoundHalfAwayIsLround) {
     const double beforeHalf = std::nextafter(0.5, 0.0);
-    for (const double value : {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, beforeHalf, -beforeHalf,
-                               std::nextafter(1.5, 2.0), 32766.5, -32767.0, 4503599627370495.5, 1e15 + 0.5,
-                               std::numeric_limits<double>::denorm_min()}) {
+    for (const double value :
+         {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, beforeHalf, -beforeHalf, std::nextafter(1.5, 2.0), 32766.5,
+          -32767.0, 4503599627370495.5, 1e15 + 0.5, std::numeric_limits<double>::denorm_min()}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(RoundHalfAway(value), std::lround(value));
     }
