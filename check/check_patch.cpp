@@ -145,16 +145,15 @@ CheckResult CheckPatch(const CheckSubject& s) {
     // whose lines a patcher splits otherwise than this reader may write what no point here looked at.
     if (s.patch.WritesNothing())
         points.push_back({"the patch writes nothing: it holds no data line", {}, "the patch writes nothing"});
-    points.insert(points.end(), {
-                                    LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
-                                               "lines that write outside the image", "writes outside the image"),
-                                    OldBytesPoint(s, applied),
-                                    LineFaults(applied, LineFault::Kind::Contradiction,
-                                               "no byte is written twice with different values",
-                                               "lines that write a byte an earlier line wrote with another value",
-                                               "bytes written twice with different values"),
-                                    FreeSpacePoint(s),
-                                });
+    // Pushed one by one, so each is moved in: a list would copy them, every one of their faults with them.
+    points.push_back(LineFaults(applied, LineFault::Kind::Outside, "every line writes inside the image",
+                                "lines that write outside the image", "writes outside the image"));
+    points.push_back(OldBytesPoint(s, applied));
+    points.push_back(LineFaults(applied, LineFault::Kind::Contradiction,
+                                "no byte is written twice with different values",
+                                "lines that write a byte an earlier line wrote with another value",
+                                "bytes written twice with different values"));
+    points.push_back(FreeSpacePoint(s));
     if (!s.others.empty()) points.push_back(SharedPoint(s));
     const Image patched(std::move(applied.bytes), s.image.Name());
     points.push_back(CheckRit(patched, s.freeIni.values.RIT, s.freeIni.values.NUM));

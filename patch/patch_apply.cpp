@@ -53,10 +53,17 @@ private:
     std::vector<std::uint64_t> words_;
 };
 
-// Writes lines into a copy of the image one after the other, keeping the faults.
+// The bytes [first, end) of the image that the lines can write: what the owner of every byte covers.
+struct Reach {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// Writes lines into a copy of the image one after the other, keeping the faults. Every line writes inside reach.
 class ImageWriter {
 public:
-    explicit ImageWriter(std::span<const std::uint8_t> image) : image_(image), written_(image.size()) {
+    ImageWriter(std::span<const std::uint8_t> image, Reach reach)
+        : image_(image), reach_(reach), written_(image.size()) {
         ReserveLikeAnImage(result_.bytes, image.size());
         result_.bytes.assign(image.begin(), image.end());
     }
@@ -129,7 +136,7 @@ private:
                 result_.bytes[index] = values[i];
                 ++result_.bytesWritten;
                 if (values[i] != image_[index]) ++result_.bytesChanged;
-                if (!owner_.empty()) owner_[index] = line;
+                if (!owner_.empty()) owner_[index - reach_.first] = line;
             } else if (result_.bytes[index] != values[i] && conflict == values.size()) {
                 conflict = i;
             }
@@ -149,7 +156,7 @@ private:
         if (owner_.empty())
             runs_.push_back({at, count, line});
         else
-            std::fill_n(owner_.begin() + static_cast<std::ptrdiff_t>(at), count, line);
+            std::fill_n(owner_.begin() + static_cast<std::ptrdiff_t>(at - reach_.first), count, line);
     }
 
     // The first contradictions are answered from the runs, the earliest covering run being the first writer: a
@@ -161,14 +168,15 @@ private:
             return 0;
         }
         if (owner_.empty()) {
-            ReserveLikeAnImage(owner_, image_.size());  // four bytes for every byte of the image
-            owner_.assign(image_.size(), 0);
+            const std::size_t reached = reach_.end - reach_.first;
+            ReserveLikeAnImage(owner_, reached);  // four bytes for every byte the lines can write
+            owner_.assign(reached, 0);
             for (const Run& run : runs_)
-                for (std::size_t i = run.first; i < run.first + run.count; ++i)
+                for (std::size_t i = run.first - reach_.first; i < run.first - reach_.first + run.count; ++i)
                     if (owner_[i] == 0) owner_[i] = run.line;
             runs_ = {};
         }
-        return owner_[index];
+        return owner_[index - reach_.first];
     }
 
     struct Run {
@@ -178,6 +186,7 @@ private:
     };
 
     std::span<const std::uint8_t> image_;
+    const Reach reach_;
     PatchedImage result_;
     WrittenBits written_;
     std::vector<Run> runs_;
@@ -200,7 +209,7 @@ void UndoLine(ImageWriter& writer, const PatchLine& line) {
 // Applies each line as the reader hands it on and stops at the first fault.
 template <class Read>
 PatchedImage Run(std::span<const std::uint8_t> image, void (*step)(ImageWriter&, const PatchLine&), Read read) {
-    ImageWriter writer(image);
+    ImageWriter writer(image, {0, image.size()});  // lines not read yet may write anywhere
     std::vector<PatchWarning> warnings = read([&](const PatchLine& line) {
         step(writer, line);
         if (!writer.Faults().empty()) throw PatchError(writer.Faults().front().line, writer.Faults().front().why);
@@ -213,7 +222,16 @@ PatchedImage Run(std::span<const std::uint8_t> image, void (*step)(ImageWriter&,
 }  // namespace
 
 PatchedImage ApplyPatchLines(std::span<const std::uint8_t> image, std::span<const PatchLine> lines) {
-    ImageWriter writer(image);
+    // A listing of many contradictions keeps the owner of every byte, four bytes each: only of those the lines
+    // write, which lie in the free blocks of a patch from the packer.
+    Reach reach{image.size(), 0};
+    for (const PatchLine& line : lines) {
+        if (line.newBytes.empty() || line.address < 0 || line.address > std::ssize(image) - std::ssize(line.newBytes))
+            continue;  // writes nothing, or nothing inside the image
+        reach.first = std::min(reach.first, static_cast<std::size_t>(line.address));
+        reach.end = std::max(reach.end, static_cast<std::size_t>(line.address) + line.newBytes.size());
+    }
+    ImageWriter writer(image, reach);
     for (const PatchLine& line : lines) ApplyLine(writer, line);
     return std::move(writer).Done();
 }
