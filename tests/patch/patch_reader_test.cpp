@@ -112,19 +112,22 @@ TEST(ApplyPatchLines, AppliesWhatItCanAndListsEveryFaultyLine) {
 }
 
 // The first contradictions are named from the lines' runs, the later ones from the owner of every byte: each
-// names the line that first wrote the byte, also where a later line wrote it again with the same value.
+// names the line that first wrote the byte, also where a later line wrote it again with the same value. The
+// lines write from 0x21 on, so the owners are kept for the bytes the lines reach, not from the image's start.
 TEST(ApplyPatchLines, EveryContradictionNamesTheLineThatFirstWroteTheByte) {
     constexpr int kBytes = 20;
-    std::string patch;
-    for (int k = 0; k < kBytes; ++k) patch += Hex6(k) + ": AA\n";  // lines 1-20: byte k
-    patch += "000000: " + std::string(2 * kBytes, 'A') + "\n";     // line 21: the same values again
-    for (int k = kBytes; k-- > 0;) patch += Hex6(k) + ": BB\n";    // lines 22-41: byte 19 down to 0
+    constexpr int kFirst = 0x21;
+    std::string patch = "000040: 00\n";                                     // line 1: outside the 64-byte image
+    for (int k = 0; k < kBytes; ++k) patch += Hex6(kFirst + k) + ": AA\n";  // lines 2-21: byte 0x21 + k
+    patch += Hex6(kFirst) + ": " + std::string(2 * kBytes, 'A') + "\n";     // line 22: the same values again
+    for (int k = kBytes; k-- > 0;) patch += Hex6(kFirst + k) + ": BB\n";    // lines 23-42: the last byte first
     const PatchedImage patched = ApplyPatchLines(Counting(), ReadPatch(patch));
-    ASSERT_EQ(patched.faults.size(), std::size_t{kBytes});
-    for (int k = 0; k < kBytes; ++k) {
-        const int byte = kBytes - 1 - k;
+    ASSERT_EQ(patched.faults.size(), std::size_t{kBytes} + 1);
+    EXPECT_EQ(patched.faults[0].kind, LineFault::Kind::Outside);
+    for (int k = 1; k <= kBytes; ++k) {
+        const int byte = kFirst + kBytes - k;
         EXPECT_EQ(patched.faults[k].why,
-                  "writes BB at " + Hex6(byte) + ", where line " + std::to_string(byte + 1) + " wrote AA");
+                  "writes BB at " + Hex6(byte) + ", where line " + std::to_string(byte - kFirst + 2) + " wrote AA");
     }
 }
 
