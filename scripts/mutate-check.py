@@ -137,38 +137,23 @@ def matching(tokens: list[Token], k: int) -> int:
 OPERAND_STOPS = {"&&", "||", "?", ":", ";", ",", "=", "return", "{", "}", "+=", "-="}
 
 
-def operand_start(tokens: list[Token], k: int) -> int:
-    """The first token of the operand that ends just before token k."""
-    depth, j = 0, k - 1
-    while j >= 0:
+def operand_edge(tokens: list[Token], k: int, step: int) -> int:
+    """The far token of the operand beside token k: the first of the one ending just before it (step -1), the
+    last of the one beginning just after it (step +1)."""
+    opening, closing = ("([", ")]") if step > 0 else (")]", "([")
+    depth, j = 0, k + step
+    while 0 <= j < len(tokens):
         t = tokens[j].text
-        if t in ")]":
+        if t in opening:
             depth += 1
-        elif t in "([":
+        elif t in closing:
             if depth == 0:
                 break
             depth -= 1
         elif depth == 0 and t in OPERAND_STOPS:
             break
-        j -= 1
-    return j + 1
-
-
-def operand_end(tokens: list[Token], k: int) -> int:
-    """The last token of the operand that begins just after token k."""
-    depth, j = 0, k + 1
-    while j < len(tokens):
-        t = tokens[j].text
-        if t in "([":
-            depth += 1
-        elif t in ")]":
-            if depth == 0:
-                break
-            depth -= 1
-        elif depth == 0 and t in OPERAND_STOPS:
-            break
-        j += 1
-    return j - 1
+        j += step
+    return j - step
 
 
 @dataclass
@@ -259,7 +244,7 @@ def mutants_of(path: str) -> list[Mutant]:
             if value == 1 and k > 0 and tokens[k - 1].text in "+-" and before == " ":
                 found.append(Mutant(path, tokens[k - 1].start - 1, t.end, "", f"drop {tokens[k - 1].text} 1"))
         elif t.text in ("&&", "||"):
-            for first, last in ((operand_start(tokens, k), k - 1), (k + 1, operand_end(tokens, k))):
+            for first, last in ((operand_edge(tokens, k, -1), k - 1), (k + 1, operand_edge(tokens, k, +1))):
                 for value in ("true", "false"):
                     found.append(Mutant(path, tokens[first].start, tokens[last].end, value,
                                         f"operand of {t.text} to {value}"))
@@ -281,7 +266,7 @@ def mutants_of(path: str) -> list[Mutant]:
                 found.append(Mutant(path, tokens[semis[0] + 1].start, tokens[semis[1] - 1].end, "false",
                                     "for condition to false"))
         elif t.text == "?":
-            first = operand_start(tokens, k)
+            first = operand_edge(tokens, k, -1)
             for value in ("true", "false"):
                 found.append(Mutant(path, tokens[first].start, tokens[k - 1].end, value, f"ternary condition to {value}"))
     found += statement_mutants(path, text, tokens)
