@@ -117,9 +117,9 @@ Outcome Analyze(Session& session, Ui& ui) {
         found.freeBlocks = SearchFreeBlocks(*image, session.options, session.log, session.progress);
     }
 
+    if (!session.shown.meter) return Outcome::Done;
     // Without a ring that has data the meter keeps its picture: the old stripes are pixel rows by now and
     // label another table's rings, so they go.
-    if (!session.shown.meter) return Outcome::Done;
     session.meter.MeterSegs = RingSegments(session.RingList);
     DrawMeter(session.meter);
     return Outcome::Done;

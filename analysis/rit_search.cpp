@@ -1,5 +1,6 @@
 #include "analysis/rit_search.h"
 
+#include <optional>
 #include <string>
 
 #include "analysis/identify_image.h"
@@ -65,12 +66,10 @@ private:
     // M is read anew at each use, so an edit made while the search pumps takes effect at once; its text is
     // parsed again only when it changed. Without pumps nothing can edit it: it is parsed once.
     std::int64_t M() {
-        if (parsed_ && !pumps_) return minCount_;
-        const std::string& text = options_.MinNumRing;
-        if (!parsed_ || text != minCountText_) {
+        if (minCountText_ && !pumps_) return minCount_;
+        if (!minCountText_ || *minCountText_ != options_.MinNumRing) {
             minCount_ = MinRingCount(options_);
-            minCountText_ = text;
-            parsed_ = true;
+            minCountText_ = options_.MinNumRing;
         }
         return minCount_;
     }
@@ -137,8 +136,7 @@ private:
     const bool pumps_;  // false: the Ui's pumps do nothing, and the search leaves them out
     std::uint8_t previousId_ = kNoPreviousId;
     std::vector<RitRun> runs_;
-    bool parsed_ = false;
-    std::string minCountText_;  // the text minCount_ was parsed from
+    std::optional<std::string> minCountText_;  // the text minCount_ was parsed from
     std::int64_t minCount_ = 0;
 };
 

@@ -34,7 +34,7 @@ Image::Buffer Image::Allocate(std::size_t size) {
     if (size >= kHugePage) {
         const std::size_t room = (size + kHugePage - 1) / kHugePage * kHugePage;
         Buffer bytes(static_cast<std::uint8_t*>(::operator new (room, std::align_val_t{kHugePage})), Release{true});
-        (void)madvise(bytes.get(), room, MADV_HUGEPAGE);  // only advice: small pages still work
+        AdviseHugePages(bytes.get(), room);  // only advice: small pages still work
         return bytes;
     }
 #endif
