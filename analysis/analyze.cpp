@@ -1,7 +1,6 @@
 #include "analysis/analyze.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,10 +36,7 @@ void DecodeRits(const Image& image, const std::vector<RitRun>& runs, const Optio
         log.Add(";Reading RIT " + Hex6(run.offset) + " data...");
         const RitSource source{
             .run = run, .firstNumber = ringNumber, .base = ImageBase(image), .pageSize = kDefaultPageSize};
-        DecodedRit decoded = ReadRit(image, source, RingList, options, progress, table);
-        RingList.insert(RingList.end(), std::make_move_iterator(decoded.rings.begin()),
-                        std::make_move_iterator(decoded.rings.end()));
-        ringNumber = decoded.nextNumber;
+        ringNumber = ReadRit(image, source, RingList, options, progress, table);
     }
     if (table) table->SetRowCount(table->RowCount() - 1);
 

@@ -49,16 +49,14 @@ Grid::Row TableRow(const ring& r) {
 
 }  // namespace
 
-DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
-                   const Options& options, Progress& progress, Grid* table) {
+int ReadRit(const Image& image, const RitSource& source, std::vector<ring>& RingList, const Options& options,
+            Progress& progress, Grid* table) {
     const RitRun& run = source.run;
     // The ids of the records listed so far, for the filter.
     std::array<bool, 256> listed{};
     for (const ring& r : RingList) listed[r.id] = true;
 
-    DecodedRit decoded;
-    const auto entries = static_cast<std::size_t>(std::max(run.last + 1, 0));
-    decoded.rings.reserve(entries);
+    RingList.reserve(RingList.size() + static_cast<std::size_t>(std::max(run.last + 1, 0)));
     for (std::int32_t i = 0; i <= run.last; ++i) {
         progress.position = i;
         ring r;
@@ -78,11 +76,10 @@ DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vecto
         if (table && !hidden) table->InsertBeforeLastRow(TableRow(r));
         if (r.type == RingType::Empty || r.size != 0) {
             listed[r.id] = true;
-            decoded.rings.push_back(r);
+            RingList.push_back(std::move(r));
         }
     }
-    decoded.nextNumber = source.firstNumber + run.last + 1;
-    return decoded;
+    return source.firstNumber + run.last + 1;
 }
 
 }  // namespace tonvale

@@ -19,17 +19,12 @@ struct RitSource {
     std::int32_t pageSize = kDefaultPageSize;
 };
 
-// What decoding one RIT gave.
-struct DecodedRit {
-    std::vector<ring> rings;  // every entry that is empty or whose data was found
-    int nextNumber = 0;       // the number the next run's first entry takes
-};
-
-// Decodes the entries of one RIT candidate. With a table, adds a row for every entry that FilterTab does not
-// hide in front of the table's last row, which is empty and stays so. FilterTab hides the rows of rings without
-// data, of x01 rings and of ids already listed, in RingList or earlier in this RIT. Shows the entry's index as
-// progress.
-[[nodiscard]] DecodedRit ReadRit(const Image& image, const RitSource& source, const std::vector<ring>& RingList,
-                                 const Options& options, Progress& progress, Grid* table = nullptr);
+// Decodes the entries of one RIT candidate, adding to RingList every entry that is empty or whose data was
+// found, and returns the number the next run's first entry takes. With a table, adds a row for every entry that
+// FilterTab does not hide in front of the table's last row, which is empty and stays so. FilterTab hides the rows
+// of rings without data, of x01 rings and of ids already listed, in RingList before or earlier in this RIT.
+// Shows the entry's index as progress.
+int ReadRit(const Image& image, const RitSource& source, std::vector<ring>& RingList, const Options& options,
+            Progress& progress, Grid* table = nullptr);
 
 }  // namespace tonvale

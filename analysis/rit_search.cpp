@@ -14,9 +14,10 @@ namespace {
 constexpr std::int64_t kProbesPerStep = 4;
 constexpr std::int64_t kStepSpan = 44;         // the bytes an outer step's four probes cover, strides aside
 constexpr std::int64_t kLastProbeOfStep = 36;  // where the step's fourth probe lies, from its first
-// The probes of one outer step share a cache line or two, and the next step's lie 44 + 8M bytes on: asking
-// for the lines a few steps ahead keeps the search from waiting on memory at every step.
-constexpr std::int64_t kPrefetchSteps = 16;
+// The probes of one outer step share a cache line or two, and the next step's lie 44 + 8M bytes on. The image
+// was just read in and its lines come from memory: asking for them well ahead (some 100 KiB at the default M)
+// keeps the search from waiting on memory at every step.
+constexpr std::int64_t kPrefetchSteps = 128;
 
 class Search {
 public:
@@ -56,7 +57,7 @@ public:
                     if (hit) cursor = ProcessHit(cursor);
                 }
             }
-            stride = kEntrySize * M();
+            if (pumps_) stride = kEntrySize * M();  // unwatched, nothing can edit M: the stride stays
             cursor += stride;
         }
         return std::move(runs_);
@@ -64,9 +65,8 @@ public:
 
 private:
     // M is read anew at each use, so an edit made while the search pumps takes effect at once; its text is
-    // parsed again only when it changed. Without pumps nothing can edit it: it is parsed once.
+    // parsed again only when it changed.
     std::int64_t M() {
-        if (minCountText_ && !pumps_) return minCount_;
         if (!minCountText_ || *minCountText_ != options_.MinNumRing) {
             minCount_ = MinRingCount(options_);
             minCountText_ = options_.MinNumRing;

@@ -82,9 +82,10 @@ std::optional<std::pair<std::int64_t, std::int64_t>> RingSpan(const Image& image
     if (withFreeIniRit) runs.push_back({ini.RIT, ini.NUM - 1});
     std::optional<std::pair<std::int64_t, std::int64_t>> span;
     const std::int32_t base = ImageBase(image);
-    for (const RitRun& run : runs)
-        for (const ring& r :
-             ReadRit(image, {.run = run, .firstNumber = 0, .base = base}, {}, options, progress).rings) {
+    for (const RitRun& run : runs) {
+        std::vector<ring> rings;
+        ReadRit(image, {.run = run, .firstNumber = 0, .base = base}, rings, options, progress);
+        for (const ring& r : rings) {
             if (r.size == 0) continue;
             const std::int64_t first = std::min(r.offset, r.link);
             const std::int64_t last = std::max<std::int64_t>(r.offset + std::int64_t{r.size}, r.link + kHeaderSize) - 1;
@@ -92,6 +93,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> RingSpan(const Image& image
             span->first = std::min(span->first, first);
             span->second = std::max(span->second, last);
         }
+    }
     return span;
 }
 

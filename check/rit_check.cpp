@@ -77,10 +77,10 @@ CheckPoint CheckRit(const Image& patched, std::int32_t RIT, std::int32_t NUM) {
     }
     const std::int32_t base = ImageBase(patched);
     Progress progress;
-    const DecodedRit decoded =
-        ReadRit(patched, {.run = {RIT, NUM - 1}, .firstNumber = 0, .base = base}, {}, Options{}, progress);
+    std::vector<ring> rings;
+    ReadRit(patched, {.run = {RIT, NUM - 1}, .firstNumber = 0, .base = base}, rings, Options{}, progress);
     std::map<std::int32_t, const ring*> byEntry;
-    for (const ring& r : decoded.rings) byEntry[r.entry] = &r;
+    for (const ring& r : rings) byEntry[r.entry] = &r;
 
     int empty = 0;
     for (std::int32_t i = 0; i < NUM; ++i) {

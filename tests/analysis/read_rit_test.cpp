@@ -34,10 +34,7 @@ protected:
                                .firstNumber = ringNumber,
                                .base = ImageBase(image),
                                .pageSize = kDefaultPageSize};
-        DecodedRit decoded =
-            ReadRit(image, source, session.RingList, session.options, session.progress, &session.table);
-        session.RingList.insert(session.RingList.end(), decoded.rings.begin(), decoded.rings.end());
-        ringNumber = decoded.nextNumber;
+        ringNumber = ReadRit(image, source, session.RingList, session.options, session.progress, &session.table);
     }
     // The data rows of the table, without the empty row at its end.
     std::vector<Grid::Row> Rows() const {
