@@ -12,6 +12,7 @@
 #include "analysis/read_rit.h"
 #include "analysis/ring_space.h"
 #include "analysis/rit_search.h"
+#include "core/file_io.h"
 #include "core/image.h"
 #include "core/meter.h"
 #include "core/number_text.h"
@@ -72,10 +73,12 @@ Outcome Analyze(Session& session, Ui& ui) {
     session.activePage = Page::Log;
     SetBusy(session);
     // An image of a size that is not supported is never read, however large it is.
-    const auto path = ToPath(*chosen);
-    found.imageSize = Image::FileSize(path, &session.files);
-    if (IsSupportedSize(found.imageSize))
-        session.image = std::make_shared<const Image>(Image::Load(path, &session.files));
+    {
+        const auto path = ToPath(*chosen);
+        InputFile file(path, &session.files);
+        found.imageSize = file.Size();
+        if (IsSupportedSize(found.imageSize)) session.image = std::make_shared<const Image>(Image::Read(file, path));
+    }
     const Image* image = session.image.get();
     const std::string model = image ? IdentifyImage(*image) : std::string();
     found.model = model;

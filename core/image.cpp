@@ -55,6 +55,10 @@ std::int64_t Image::FileSize(const std::filesystem::path& path, CommandFiles* co
 
 Image Image::Load(const std::filesystem::path& path, CommandFiles* command) {
     InputFile file(path, command);
+    return Read(file, path);
+}
+
+Image Image::Read(InputFile& file, const std::filesystem::path& path) {
     const std::int64_t size = file.Size();
     if (size > kMaxImageSize)
         throw IoError(ToText(path), "holds " + std::to_string(size) + " bytes, more than the " +

@@ -22,6 +22,8 @@ public:
     // Reads the whole file. Throws IoError (naming the file) when it is missing, not a regular file, unreadable
     // or larger than kMaxImageSize.
     static Image Load(const std::filesystem::path& path, CommandFiles* command = nullptr);
+    // Reads the whole of file, opened from path, of the size it gave; throws IoError like Load.
+    static Image Read(InputFile& file, const std::filesystem::path& path);
 
     // The size of a regular file without reading it; throws IoError like Load.
     static std::int64_t FileSize(const std::filesystem::path& path, CommandFiles* command = nullptr);

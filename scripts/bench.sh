@@ -17,10 +17,18 @@ mkdir -p "$work"
 
 cmake --preset release >/dev/null
 cmake --build build/release -j 6 --target tonvale ffgen pack_baseline read_baseline window_bench >/dev/null
-tonvale=$PWD/build/release/cli/tonvale
+# The programs are timed as installed, copies such as `cmake --install` or the package put in place: the
+# linker writes its output in small pieces, and a program run from that very file maps its pages in as small
+# pieces too, which costs each start up to 0.1 ms more than a copy of it does.
+installed=$out/installed
+mkdir -p "$installed"
+for program in cli/tonvale bench/pack_baseline bench/read_baseline; do
+    install -m 755 "build/release/$program" "$installed/"
+done
+tonvale=$installed/tonvale
 ffgen=$PWD/build/release/tools/ffgen/ffgen
-packBaseline=$PWD/build/release/bench/pack_baseline
-readBaseline=$PWD/build/release/bench/read_baseline
+packBaseline=$installed/pack_baseline
+readBaseline=$installed/read_baseline
 windowBench=$PWD/build/release/bench/window_bench
 machine="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores, Linux $(uname -r)"
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)
@@ -223,7 +231,7 @@ PY
 {
     echo "Made by \`RUNS=$runs SCALE_RUNS=$scaleRuns scripts/bench.sh --docs\` on $machine, load average"
     echo "$load at the start. Medians (least-most) of $runs runs, each a fresh process, after 3 warm-up runs, of the"
-    echo "release build:"
+    echo "release build as installed:"
     echo
     echo "| command | Tonvale | baseline | ratio of medians | goal |"
     echo "|:---|---:|---:|---:|:---|"
