@@ -90,21 +90,32 @@ for n in "${fileCounts[@]}"; do
 done
 
 echo "== main commands" >&2
-# Every timing keeps hyperfine's results as JSON beside its name: the tables are made from their medians.
+# Every timing keeps hyperfine's results as JSON beside its name: the tables are made from their medians. Its runs
+# are made in rounds of at most five, the commands taking turns from round to round, and the rounds' times pooled:
+# the machine's state moves over seconds here (the C read of the image takes 1.5 ms in one minute and 3 ms in the
+# next), and rounds make it weigh on every command of a timing alike.
 timed() {
-    local json=$1
-    shift
-    hyperfine -N --style basic --warmup 3 --export-json "$out/$json.json" "$@"
+    local json=$1 total=$2
+    shift 2
+    local made=0 round=0 count
+    rm -f "$out/$json".round*.json
+    while ((made < total)); do
+        count=$((total - made < 5 ? total - made : 5))
+        hyperfine -N --style basic --warmup 3 --runs "$count" --export-json "$out/$json.round$round.json" "$@"
+        made=$((made + count))
+        round=$((round + 1))
+    done
+    python3 bench/pool_rounds.py "$out/$json.json" "$out/$json".round*.json
 }
-timed analyze --runs "$runs" \
+timed analyze "$runs" \
     -n "cat IMG > /dev/null" "cat $work/ff.bin" \
     -n "C: read IMG into fresh memory" "$readBaseline $work/ff.bin" \
     -n "tonvale analyze IMG --all-rits --search-free --log-gaps" \
     "$tonvale analyze $work/ff.bin --all-rits --search-free --log-gaps"
-timed extract --runs "$runs" --prepare "rm -rf $work/out" \
+timed extract "$runs" --prepare "rm -rf $work/out" \
     -n "cp -r RINGS OUT" "cp -r $work/rings $work/out" \
     -n "tonvale extract IMG --to OUT --all-rits" "$tonvale extract $work/ff.bin --to $work/out --all-rits"
-timed pack --runs "$runs" \
+timed pack "$runs" \
     -n "C baseline: read the files, write the same lines" \
     "$packBaseline $work/set $work/baseline.vkp $patchLines" \
     -n "tonvale pack RING --fill-free" "$tonvale pack $(first "$work/set") --workdir $work/pack --fill-free"
@@ -121,7 +132,7 @@ mkdir -p "$road"
 "$tonvale" apply "$work/ff.bin" "$road/ring_package.vkp" -o "$road/patched.bin" >/dev/null
 roadLines=$(grep -c '^[0-9A-F]*: ' "$road/ring_package.vkp")
 python3 bench/patch_inputs.py "$work/ff.bin" "$road" 320000
-timed patch_road --runs "$runs" \
+timed patch_road "$runs" \
     -n "cp IMG OUT" "cp $work/ff.bin $road/out.bin" \
     -n "tonvale apply IMG PATCH -o OUT" "$tonvale apply $work/ff.bin $road/ring_package.vkp -o $road/out.bin" \
     -n "tonvale apply --undo PATCHED PATCH -o OUT" \
@@ -131,7 +142,7 @@ timed patch_road --runs "$runs" \
     "node bench/vkp_apply.mjs $work/ff.bin $road/ring_package.vkp $road/out.bin"
 # apply refuses the contradicting patch (exit 2), and check finds neither patch safe (exit 1): their exit codes
 # are what they should be.
-timed patch_contradicting --runs "$runs" --ignore-failure \
+timed patch_contradicting "$runs" --ignore-failure \
     -n "apply, 320,000 consistent lines" "$tonvale apply $work/ff.bin $road/consistent.vkp -o $road/out.bin" \
     -n "apply, 320,000 lines, the second half contradicting the first" \
     "$tonvale apply $work/ff.bin $road/contradicting.vkp -o $road/out.bin" \
@@ -143,7 +154,7 @@ echo "== scaling" >&2
 scaled() {
     local json=$1
     shift
-    timed "$json" --runs "$scaleRuns" "$@"
+    timed "$json" "$scaleRuns" "$@"
 }
 scaled scale_rings -L n 1000,10000,100000,200000 -L order asc,desc,random \
     -n "analyze, {n} rings, {order}" "$tonvale analyze $work/rings_{n}_{order}.bin --all-rits"
@@ -230,8 +241,8 @@ PY
 }
 {
     echo "Made by \`RUNS=$runs SCALE_RUNS=$scaleRuns scripts/bench.sh --docs\` on $machine, load average"
-    echo "$load at the start. Medians (least-most) of $runs runs, each a fresh process, after 3 warm-up runs, of the"
-    echo "release build as installed:"
+    echo "$load at the start. Medians (least-most) of $runs runs, each a fresh process, in rounds of five in which the"
+    echo "commands take turns, each round after 3 warm-up runs, of the release build as installed:"
     echo
     echo "| command | Tonvale | baseline | ratio of medians | goal |"
     echo "|:---|---:|---:|---:|:---|"
