@@ -56,7 +56,6 @@ int ReadRit(const Image& image, const RitSource& source, std::vector<ring>& Ring
     std::array<bool, 256> listed{};
     for (const ring& r : RingList) listed[r.id] = true;
 
-    RingList.reserve(RingList.size() + static_cast<std::size_t>(std::max(run.last + 1, 0)));
     for (std::int32_t i = 0; i <= run.last; ++i) {
         progress.position = i;
         ring r;
