@@ -96,10 +96,9 @@ Outcome PackRings(Session& session, Ui& ui) {
     ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
     session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
     DrawMeter(session.meter);
-    if (session.options.FillFree) FillFreeSpace(session.BlockList);
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
     const std::int64_t dataLines =
-        WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList,
+        WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList, session.options.FillFree,
                    image ? image->Bytes() : std::span<const std::uint8_t>(), &session.files);
     session.findings.pack = {.patchPath = patchPath, .dataLines = dataLines, .oldBytes = image.has_value()};
     ShowPackedTable(session.table, session.RingList);

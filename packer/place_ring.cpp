@@ -29,10 +29,10 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& point
 
 // Writes the ring's bytes (and the header in front of them, where it gets one) behind the block's data. A file
 // that changed since it was collected never writes past the bytes reserved for it.
-void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& placement,
-                const std::vector<std::uint8_t>& bytes, Log& log) {
+void AppendRing(blo& block, std::int32_t need, std::size_t index, const ring& r, const Placement& placement,
+                RingFiles& files, Log& log) {
     const std::size_t end = block.data.size() + static_cast<std::size_t>(need);
-    // Room for all the block may hold, rings and a fill to its last byte, so that its bytes are never moved.
+    // Room for all the block may hold, so that its bytes are never moved.
     if (block.data.empty()) block.data.reserve(static_cast<std::size_t>(std::int64_t{block.stop} - block.start + 1));
     if (WritesHeader(r.type)) {
         const FarBytes pointer = EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize);
@@ -40,10 +40,8 @@ void AppendRing(blo& block, std::int32_t need, const ring& r, const Placement& p
         block.data.push_back(static_cast<std::uint8_t>(r.size % 256));
         block.data.push_back(static_cast<std::uint8_t>(r.size / 256 % 256));
     }
-    const std::size_t size = static_cast<std::size_t>(r.size);
-    if (bytes.size() != size) log.Add("WARNING! Ring file changed its size since reading: " + r.name);
-    block.data.insert(block.data.end(), bytes.begin(),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), size)));
+    if (files.MoveTo(block.data, index, r) != static_cast<std::size_t>(r.size))
+        log.Add("WARNING! Ring file changed its size since reading: " + r.name);
     block.data.resize(end, 0);  // the room left of a bare wav's header, or of a file that shrank, stays zero
 }
 
@@ -105,7 +103,7 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
     if (r.size == 0) {
         log.Add("Only index added (dup/blank).");
     } else {
-        AppendRing(*block, need, r, placement, files.Bytes(index, r), log);
+        AppendRing(*block, need, index, r, placement, files, log);
         placement.byteTotal += need;
         log.Add("to: block from_" + Hex6(block->start));
         block->next += need;

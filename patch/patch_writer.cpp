@@ -96,17 +96,35 @@ std::size_t AddressDigits(std::int64_t address) {
     return digits;
 }
 
-void RefuseOutsideImage(std::int64_t address, std::span<const std::uint8_t> bytes,
-                        std::span<const std::uint8_t> image) {
-    if (!image.empty() && (address < 0 || address + std::ssize(bytes) > std::ssize(image)))
+void RefuseOutsideImage(std::int64_t address, std::size_t count, std::span<const std::uint8_t> image) {
+    if (!image.empty() && (address < 0 || address + static_cast<std::int64_t>(count) > std::ssize(image)))
         throw RefusedError("patch bytes from " + Hex6(address) + " on lie outside the image");
 }
 
-// The data lines of bytes, the first at address. With an image, each line carries the image's bytes at its
-// addresses as old bytes in front of the new ones.
-void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint8_t> bytes,
+constexpr std::array<std::uint8_t, kBytesPerLine> kErasedLine = [] {
+    std::array<std::uint8_t, kBytesPerLine> line{};
+    line.fill(0xFF);
+    return line;
+}();
+
+// The count bytes of the data line at offset at of bytes followed by erased flash (0xFF): a view into bytes or
+// into an erased line where the line lies in one alone, else the two joined in line.
+std::span<const std::uint8_t> LineBytes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t count,
+                                        std::array<std::uint8_t, kBytesPerLine>& line) {
+    if (at + count <= bytes.size()) return bytes.subspan(at, count);
+    if (at >= bytes.size()) return std::span(kErasedLine).first(count);
+    line = kErasedLine;
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), line.begin());
+    return std::span<const std::uint8_t>(line).first(count);
+}
+
+// The data lines of bytes followed by erased bytes (0xFF), the first at address. With an image, each line
+// carries the image's bytes at its addresses as old bytes in front of the new ones.
+void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint8_t> bytes, std::size_t erased,
                   std::span<const std::uint8_t> image) {
-    for (std::size_t at = 0; at < bytes.size(); at += kBytesPerLine, address += kBytesPerLine) {
+    const std::size_t total = bytes.size() + erased;
+    std::array<std::uint8_t, kBytesPerLine> joined{};
+    for (std::size_t at = 0; at < total; at += kBytesPerLine, address += kBytesPerLine) {
         char* const line = out.Room(kWidestLine);
         const std::size_t digits = AddressDigits(address);
         auto bits = static_cast<std::uint32_t>(address);
@@ -119,20 +137,27 @@ void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint
             for (std::size_t k = digits; k-- > 0; bits >>= 4) line[k] = kDigits[bits & 0xF];
         }
         char* end = Put(line + digits, ": ");
-        const std::size_t count = std::min(kBytesPerLine, bytes.size() - at);
+        const std::size_t count = std::min(kBytesPerLine, total - at);
         if (!image.empty()) {
             end = PutHex(end, image.subspan(static_cast<std::size_t>(address), count));
             *end++ = ' ';
         }
-        out.Commit(Put(PutHex(end, bytes.subspan(at, count)), kEol));
+        out.Commit(Put(PutHex(end, LineBytes(bytes, at, count, joined)), kEol));
     }
+}
+
+// The erased bytes written behind a block's data: when free space is filled, the bytes no ring took from next to
+// stop, both included, of a block that has any usable byte left.
+std::size_t ErasedBehind(const blo& block, bool fillFree) {
+    return fillFree && block.next < block.stop ? static_cast<std::size_t>(block.stop - block.next + 1) : 0;
 }
 
 // Hands the whole text of the patch to put (see PatchText).
 void PutPatch(const PutBytes& put, std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
-              const std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
-    RefuseOutsideImage(RIT, newRit, image);
-    for (const blo& block : blocks) RefuseOutsideImage(block.start, block.data, image);
+              const std::vector<blo>& blocks, bool fillFree, std::span<const std::uint8_t> image) {
+    RefuseOutsideImage(RIT, newRit.size(), image);
+    for (const blo& block : blocks)
+        RefuseOutsideImage(block.start, block.data.size() + ErasedBehind(block, fillFree), image);
 
     PatchOut out(put);
     out.Line("; ______________________________________");
@@ -148,9 +173,9 @@ void PutPatch(const PutBytes& put, std::string_view ringDir, std::int32_t RIT, s
     out.Line(";line and save \"_REPAIR\" :");
     out.Line("#pragma disable warn_no_old_on_apply");
     out.Line("; RIT   .______________ ._______________");
-    PutDataLines(out, RIT, newRit, image);
+    PutDataLines(out, RIT, newRit, 0, image);
     out.Text("\r\n;_Rings Blocks_________ ._______________\r\n\r\n");
-    for (const blo& block : blocks) PutDataLines(out, block.start, block.data, image);
+    for (const blo& block : blocks) PutDataLines(out, block.start, block.data, ErasedBehind(block, fillFree), image);
     out.Text("#pragma enable warn_no_old_on_apply\r\n");
     out.Flush();
 }
@@ -161,28 +186,22 @@ std::size_t LineCount(std::size_t bytes) {
 
 }  // namespace
 
-void FillFreeSpace(std::vector<blo>& blocks) {
-    for (blo& block : blocks)
-        if (block.next < block.stop)
-            block.data.insert(block.data.end(), static_cast<std::size_t>(block.stop - block.next + 1), 0xFF);
-}
-
 std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
-                      const std::vector<blo>& blocks, std::span<const std::uint8_t> image) {
+                      const std::vector<blo>& blocks, bool fillFree, std::span<const std::uint8_t> image) {
     std::string text;
-    PutPatch([&text](std::string_view piece) { text += piece; }, ringDir, RIT, newRit, blocks, image);
+    PutPatch([&text](std::string_view piece) { text += piece; }, ringDir, RIT, newRit, blocks, fillFree, image);
     return text;
 }
 
 std::int64_t WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
-                        std::span<const std::uint8_t> newRit, std::vector<blo>& blocks,
+                        std::span<const std::uint8_t> newRit, std::vector<blo>& blocks, bool fillFree,
                         std::span<const std::uint8_t> image, const CommandFiles* command) {
     WriteWholeFile(
-        ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, image); },
+        ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, fillFree, image); },
         OutputName::Made, command);
     auto dataLines = static_cast<std::int64_t>(LineCount(newRit.size()));
     for (blo& block : blocks) {
-        const std::size_t lines = LineCount(block.data.size());
+        const std::size_t lines = LineCount(block.data.size() + ErasedBehind(block, fillFree));
         dataLines += static_cast<std::int64_t>(lines);
         block.start += static_cast<std::int32_t>(lines * kBytesPerLine);
         block.data.clear();

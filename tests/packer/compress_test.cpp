@@ -136,29 +136,31 @@ TEST_F(CompressTest, SmallSetGivesThisPatchLogTableAndMeter) {
 }
 
 TEST_F(CompressTest, FillFreeWritesTheRestOfEveryBlock) {
-    // A ring of 17 bytes fills the first block exactly, one of 16 goes to the second, the third stays empty.
+    // A ring of 17 bytes fills the first block exactly, one of 20 goes to the second and shares its second line
+    // with the fill, the third stays empty.
     WriteFreeIni("RIT:100000\nNUM:2\n2F0000-2F0011\n300000-3000FF\n310000-31001F\n");
     ffgen::RingSet set;
-    set.Ring(0x00, 0x01, "srt", Bytes(17, 0x11)).Ring(0x01, 0x02, "srt", Bytes(16, 0x22));
+    set.Ring(0x00, 0x01, "srt", Bytes(17, 0x11)).Ring(0x01, 0x02, "srt", Bytes(20, 0x22));
     session.options.AskExit = false;
     session.options.FillFree = true;
     ASSERT_EQ(Pack(set, 0x00), Outcome::Done);
 
-    Lines expected = {"2F0000: " + std::string(32, '1'), "2F0010: 11", "300000: " + std::string(32, '2')};
-    for (int line = 1; line < 16; ++line) expected.push_back(Hex6(0x300000 + 16 * line) + ": " + std::string(32, 'F'));
+    Lines expected = {"2F0000: " + std::string(32, '1'), "2F0010: 11", "300000: " + std::string(32, '2'),
+                      "300010: " + std::string(8, '2') + std::string(24, 'F')};
+    for (int line = 2; line < 16; ++line) expected.push_back(Hex6(0x300000 + 16 * line) + ": " + std::string(32, 'F'));
     expected.push_back("310000: " + std::string(32, 'F'));
     expected.push_back("310010: " + std::string(32, 'F'));
     EXPECT_EQ(BlockLines(Patch()), expected);
     EXPECT_TRUE(ui.offeredPatches.empty());
     const Lines& log = LogLines();
     EXPECT_EQ(Lines(log.end() - 3, log.end()),
-              (Lines{"Free space left: 270b", "300010-3000FF ;239b", "310000-31001F ;31b"}));
+              (Lines{"Free space left: 266b", "300014-3000FF ;235b", "310000-31001F ;31b"}));
 
     session.options.FillFree = false;
     ui.files = {ToText(set.PathOf(rings, 0x00))};
     ASSERT_EQ(Pack(), Outcome::Done);
-    EXPECT_EQ(BlockLines(Patch()),
-              (Lines{"2F0000: " + std::string(32, '1'), "2F0010: 11", "300000: " + std::string(32, '2')}));
+    EXPECT_EQ(BlockLines(Patch()), (Lines{"2F0000: " + std::string(32, '1'), "2F0010: 11",
+                                          "300000: " + std::string(32, '2'), "300010: " + std::string(8, '2')}));
 }
 
 TEST_F(CompressTest, LongWorkAndRingFoldersAreKeptWhole) {
