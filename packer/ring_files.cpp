@@ -9,36 +9,39 @@
 namespace tonvale {
 namespace {
 
-std::vector<std::uint8_t> ReadAtMost(const std::string& path, std::size_t limit, CommandFiles* command) {
-    InputFile file(ToPath(path), command);
-    std::vector<std::uint8_t> bytes(limit);
-    bytes.resize(file.Read(bytes.data(), limit));
-    return bytes;
+// Appends the bytes of the ring file, at most one past its collected size, to out; returns how many.
+std::size_t AppendFile(const ring& r, CommandFiles* command, std::vector<std::uint8_t>& out) {
+    InputFile file(ToPath(r.name), command);
+    const std::size_t at = out.size();
+    const std::size_t limit = static_cast<std::size_t>(r.size) + 1;
+    out.resize(at + limit);
+    out.resize(at + file.Read(out.data() + at, limit));
+    return out.size() - at;
 }
 
 }  // namespace
+
 const std::vector<std::uint8_t>& RingFiles::Bytes(std::size_t index, const ring& r) {
     const auto found = bytes_.find(index);
     if (found != bytes_.end()) return found->second;
-    return bytes_.emplace(index, ReadAtMost(r.name, static_cast<std::size_t>(r.size) + 1, command_)).first->second;
+    std::vector<std::uint8_t> bytes;
+    AppendFile(r, command_, bytes);
+    return bytes_.emplace(index, std::move(bytes)).first->second;
 }
 
 std::size_t RingFiles::MoveTo(std::vector<std::uint8_t>& out, std::size_t index, const ring& r) {
     const auto size = static_cast<std::size_t>(r.size);
-    if (const auto found = bytes_.find(index); found != bytes_.end()) {
-        const std::vector<std::uint8_t>& held = found->second;
-        out.insert(out.end(), held.begin(), held.begin() + static_cast<std::ptrdiff_t>(std::min(held.size(), size)));
-        const std::size_t count = held.size();
-        bytes_.erase(found);
+    const auto found = bytes_.find(index);
+    if (found == bytes_.end()) {
+        const std::size_t count = AppendFile(r, command_, out);
+        if (count > size) out.pop_back();  // the byte that tells that the file grew is no ring byte
         return count;
     }
-    InputFile file(ToPath(r.name), command_);
-    const std::size_t at = out.size();
-    out.resize(at + size);
-    const std::size_t got = file.Read(out.data() + at, size);
-    out.resize(at + got);
-    std::uint8_t past = 0;
-    return got == size ? got + file.Read(&past, 1) : got;
+    const std::vector<std::uint8_t>& held = found->second;
+    const std::size_t count = held.size();
+    out.insert(out.end(), held.begin(), held.begin() + static_cast<std::ptrdiff_t>(std::min(count, size)));
+    bytes_.erase(found);
+    return count;
 }
 
 std::int64_t RingFileSize(const std::string& path, CommandFiles* command) {
