@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "core/escaped_text.h"
 #include "core/file_io.h"
@@ -39,8 +43,25 @@ char* Put(char* out, std::string_view text) {
 }
 
 char* PutHex(char* out, std::span<const std::uint8_t> bytes) {
-    for (const std::uint8_t byte : bytes) {
-        std::memcpy(out, &kHexPairs[2 * std::size_t{byte}], 2);
+    std::size_t at = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at once: their nibbles spread into 32 bytes in the order of the text, then each made a digit.
+    const __m128i lowNibble = _mm_set1_epi8(0x0F);
+    const __m128i nine = _mm_set1_epi8(9);
+    for (; at + 16 <= bytes.size(); at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), lowNibble);
+        const __m128i low = _mm_and_si128(v, lowNibble);
+        for (const __m128i nibbles : {_mm_unpacklo_epi8(high, low), _mm_unpackhi_epi8(high, low)}) {
+            const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), _mm_set1_epi8('A' - '9' - 1));
+            const __m128i digits = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits);
+            out += 16;
+        }
+    }
+#endif
+    for (; at < bytes.size(); ++at) {
+        std::memcpy(out, &kHexPairs[2 * std::size_t{bytes[at]}], 2);
         out += 2;
     }
     return out;

@@ -500,6 +500,28 @@ TEST(PatchTextTest, DataLinesOfSixteenBytesWithWiderAddressesPastSixDigits) {
                      "1000008: ABABABAB", "#pragma enable warn_no_old_on_apply"}));
 }
 
+// Every byte value in every place of a line, old bytes and new, against digits made one byte at a time.
+TEST(PatchTextTest, EveryByteIsTwoUpperCaseDigitsWhereverItStands) {
+    Bytes bytes(256 * 3 + 5);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    const std::vector<blo> blocks = {blo{.start = 0x200003, .stop = 0, .next = 0, .data = bytes}};
+    Bytes image(0x200003 + bytes.size());
+    std::reverse_copy(bytes.begin(), bytes.end(), image.end() - std::ssize(bytes));
+    const auto hex = [](std::span<const std::uint8_t> some) {
+        std::string text;
+        for (const std::uint8_t b : some) text += Hex2(b);
+        return text;
+    };
+    const Lines lines = SplitCrLf(PatchText("dir/", 0x200000, Bytes(3, 0xFE), blocks, false, image));
+    const auto first = std::find(lines.begin(), lines.end(), ";_Rings Blocks_________ ._______________") + 2;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        const auto some = std::span(bytes).subspan(at, std::min<std::size_t>(16, bytes.size() - at));
+        const auto old = std::span(image).subspan(0x200003 + at, some.size());
+        EXPECT_EQ(first[static_cast<std::ptrdiff_t>(at / 16)],
+                  Hex6(static_cast<std::int64_t>(0x200003 + at)) + ": " + hex(old) + " " + hex(some));
+    }
+}
+
 TEST(PackReportTest, CountsOnlyRoomAboveFiveAndShadesStripesByPosition) {
     Session session;
     for (const std::int32_t room : {6, 100, 5, 200})
