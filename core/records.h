@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // Glossary. The records below and the values of the free-blocks file keep the short names they have always
 // had, because log lines, free.ini and the routines built on them spell them so:
@@ -56,12 +55,12 @@ struct ring {
     std::optional<std::size_t> firstCopy;
 };
 
-// A free block: bytes start..stop (inclusive) may be written; next is the first one not yet used.
+// A free block: bytes start..stop (inclusive) may be written; next is the first one not yet used. The rings placed
+// in it take start..next - 1.
 struct blo {
     std::int32_t start = 0;
     std::int32_t stop = 0;
     std::int32_t next = 0;
-    std::vector<std::uint8_t> data;  // the bytes to write from start on
 };
 
 // One stripe of the memory meter: bytes when built, pixel rows once drawn.

@@ -7,6 +7,7 @@
 #include "core/meter.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "packer/block_bytes.h"
 #include "packer/collect_rings.h"
 #include "packer/find_duplicates.h"
 #include "packer/free_ini.h"
@@ -97,9 +98,11 @@ Outcome PackRings(Session& session, Ui& ui) {
     session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
     DrawMeter(session.meter);
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
-    const std::int64_t dataLines =
-        WritePatch(patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList, session.options.FillFree,
-                   image ? image->Bytes() : std::span<const std::uint8_t>(), &session.files);
+    BlockBytes placed(session.RingList, placement.MUL, placement.base, files);
+    const std::int64_t dataLines = WritePatch(
+        patchPath, collected->folder, ini.RIT, placement.newRit, session.BlockList,
+        [&placed](const blo& block) { return placed.Of(block); }, session.options.FillFree,
+        image ? image->Bytes() : std::span<const std::uint8_t>(), &session.files);
     session.findings.pack = {.patchPath = patchPath, .dataLines = dataLines, .oldBytes = image.has_value()};
     ShowPackedTable(session.table, session.RingList);
     return Outcome::Done;

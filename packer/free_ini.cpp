@@ -97,7 +97,7 @@ FreeIniText ParseFreeIni(const std::vector<std::string>& lines) {
         // A block line: first address in characters 1 to 6, last address in 8 to 13.
         const std::int32_t first = HexOr(Chars(line, 0, 6), 0);
         const std::int32_t last = HexOr(Chars(line, 7, 6), 0);
-        if (first != last) text.blocks.push_back(blo{.start = first, .stop = last, .next = first, .data = {}});
+        if (first != last) text.blocks.push_back(blo{.start = first, .stop = last, .next = first});
     }
     return text;
 }

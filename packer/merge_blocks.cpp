@@ -172,8 +172,7 @@ Mark ClipPass(std::vector<blo>& blocks, std::int32_t RIT, std::int32_t tableEnd,
         if (block.start >= RIT) {
             blocks[j].start = blocks[j].next = tableEnd;
         } else {
-            if (block.stop > tableEnd)
-                blocks.push_back(blo{.start = tableEnd, .stop = block.stop, .next = tableEnd, .data = {}});
+            if (block.stop > tableEnd) blocks.push_back(blo{.start = tableEnd, .stop = block.stop, .next = tableEnd});
             blocks[j].stop = RIT - 1;
         }
         if (blocks[j].start >= blocks[j].stop)

@@ -26,10 +26,8 @@ void SplitAtPages(std::vector<blo>& blocks, std::int32_t MUL) {
         for (std::size_t j = 1; j <= added; ++j) {
             if (i + 1 != length) blocks[length - 1 + j] = std::move(blocks[i + j]);
             const std::int64_t page = firstPage + static_cast<std::int64_t>(j);
-            blocks[i + j] = blo{.start = pageStart(page),
-                                .stop = j < added ? pageStart(page + 1) - 1 : stop,
-                                .next = pageStart(page),
-                                .data = {}};
+            blocks[i + j] = blo{
+                .start = pageStart(page), .stop = j < added ? pageStart(page + 1) - 1 : stop, .next = pageStart(page)};
         }
     }
 }

@@ -16,36 +16,15 @@ const blo* FirstWithRoom(const std::vector<blo>& blocks, std::int64_t need) {
     return found != blocks.end() ? &*found : nullptr;
 }
 
-// Whether a placed ring gets a 6-byte header in front of its data: the kinds that have one in the image, and
-// also a ".rit" file with data. A bare wav deliberately gets none, as its entry designates its data, but it
-// keeps the header's room: six zero bytes behind its data.
-bool WritesHeader(std::uint8_t type) {
-    return type == RingType::Empty || (KindOf(type).header && type != RingType::WavBare);
-}
-
 void Put(std::vector<std::uint8_t>& bytes, std::size_t at, const FarBytes& pointer) {
     std::copy(pointer.begin(), pointer.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Writes the ring's bytes (and the header in front of them, where it gets one) behind the block's data. A file
-// that changed since it was collected never writes past the bytes reserved for it.
-void AppendRing(blo& block, std::int32_t need, std::size_t index, const ring& r, const Placement& placement,
-                RingFiles& files, Log& log) {
-    const std::size_t end = block.data.size() + static_cast<std::size_t>(need);
-    // Room for all the block may hold, so that its bytes are never moved.
-    if (block.data.empty()) block.data.reserve(static_cast<std::size_t>(std::int64_t{block.stop} - block.start + 1));
-    if (WritesHeader(r.type)) {
-        const FarBytes pointer = EncodeFar(placement.MUL, placement.base, block.next + kHeaderSize);
-        block.data.insert(block.data.end(), pointer.begin(), pointer.end());
-        block.data.push_back(static_cast<std::uint8_t>(r.size % 256));
-        block.data.push_back(static_cast<std::uint8_t>(r.size / 256 % 256));
-    }
-    if (files.MoveTo(block.data, index, r) != static_cast<std::size_t>(r.size))
-        log.Add("WARNING! Ring file changed its size since reading: " + r.name);
-    block.data.resize(end, 0);  // the room left of a bare wav's header, or of a file that shrank, stays zero
-}
-
 }  // namespace
+
+bool WritesHeader(std::uint8_t type) {
+    return type == RingType::Empty || (KindOf(type).header && type != RingType::WavBare);
+}
 
 std::int32_t RingNeed(const ring& r) {
     const bool headerRoom = r.type == RingType::Empty || KindOf(r.type).header;
@@ -103,7 +82,8 @@ bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>&
     if (r.size == 0) {
         log.Add("Only index added (dup/blank).");
     } else {
-        AppendRing(*block, need, index, r, placement, files, log);
+        if (files.Open(index, r) != static_cast<std::size_t>(r.size))
+            log.Add("WARNING! Ring file changed its size since reading: " + r.name);
         placement.byteTotal += need;
         log.Add("to: block from_" + Hex6(block->start));
         block->next += need;

@@ -15,6 +15,11 @@ namespace tonvale {
     return std::int64_t{block.stop} - block.next;
 }
 
+// Whether a placed ring gets a 6-byte header in front of its data: the kinds that have one in the image, and
+// also a ".rit" file with data. A bare wav deliberately gets none, as its entry designates its data, but it
+// keeps the header's room: six zero bytes behind its data.
+[[nodiscard]] bool WritesHeader(std::uint8_t type);
+
 // The bytes a ring takes in its block: its size, and the room of a header where its kind has one.
 [[nodiscard]] std::int32_t RingNeed(const ring& r);
 
@@ -35,7 +40,9 @@ struct Placement {
                                                      std::int32_t MUL, std::int32_t base);
 
 // Places RingList[index] into the first block of BlockList with room for it, writes its entry into the new RIT
-// and sets its link and offset; a duplicate or a blank only gets its entry. Logs what it did. Returns false,
+// and sets its link and offset; a duplicate or a blank only gets its entry. The ring's file is opened to tell
+// whether it changed its size since it was collected; its bytes are read when the patch is written (BlockBytes).
+// Logs what it did. Returns false,
 // with the entry's id and type written but nothing placed, when no block has room.
 [[nodiscard]] bool PlaceRing(std::vector<ring>& RingList, std::size_t index, std::vector<blo>& BlockList,
                              Placement& placement, RingFiles& files, Log& log);

@@ -9,14 +9,15 @@
 namespace tonvale {
 namespace {
 
-// Appends the bytes of the ring file, at most one past its collected size, to out; returns how many.
-std::size_t AppendFile(const ring& r, CommandFiles* command, std::vector<std::uint8_t>& out) {
-    InputFile file(ToPath(r.name), command);
+// Appends up to count bytes of file to out.
+void AppendFrom(InputFile& file, std::size_t count, std::vector<std::uint8_t>& out) {
     const std::size_t at = out.size();
-    const std::size_t limit = static_cast<std::size_t>(r.size) + 1;
-    out.resize(at + limit);
-    out.resize(at + file.Read(out.data() + at, limit));
-    return out.size() - at;
+    out.resize(at + count);
+    out.resize(at + file.Read(out.data() + at, count));
+}
+
+std::size_t Limit(const ring& r) {
+    return static_cast<std::size_t>(r.size) + 1;
 }
 
 }  // namespace
@@ -24,24 +25,28 @@ std::size_t AppendFile(const ring& r, CommandFiles* command, std::vector<std::ui
 const std::vector<std::uint8_t>& RingFiles::Bytes(std::size_t index, const ring& r) {
     const auto found = bytes_.find(index);
     if (found != bytes_.end()) return found->second;
+    InputFile file(ToPath(r.name), command_);
     std::vector<std::uint8_t> bytes;
-    AppendFile(r, command_, bytes);
+    AppendFrom(file, Limit(r), bytes);
     return bytes_.emplace(index, std::move(bytes)).first->second;
 }
 
-std::size_t RingFiles::MoveTo(std::vector<std::uint8_t>& out, std::size_t index, const ring& r) {
+std::size_t RingFiles::Open(std::size_t index, const ring& r) {
+    if (const auto found = bytes_.find(index); found != bytes_.end()) return found->second.size();
+    const InputFile& file = open_.try_emplace(index, ToPath(r.name), command_).first->second;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(file.Size(), 0, r.size + 1));
+}
+
+void RingFiles::Take(std::size_t index, const ring& r, std::vector<std::uint8_t>& out) {
     const auto size = static_cast<std::size_t>(r.size);
-    const auto found = bytes_.find(index);
-    if (found == bytes_.end()) {
-        const std::size_t count = AppendFile(r, command_, out);
-        if (count > size) out.pop_back();  // the byte that tells that the file grew is no ring byte
-        return count;
+    if (const auto found = open_.find(index); found != open_.end()) {
+        AppendFrom(found->second, size, out);
+        open_.erase(found);
+        return;
     }
-    const std::vector<std::uint8_t>& held = found->second;
-    const std::size_t count = held.size();
-    out.insert(out.end(), held.begin(), held.begin() + static_cast<std::ptrdiff_t>(std::min(count, size)));
-    bytes_.erase(found);
-    return count;
+    const std::vector<std::uint8_t>& held = Bytes(index, r);
+    out.insert(out.end(), held.begin(), held.begin() + static_cast<std::ptrdiff_t>(std::min(held.size(), size)));
+    bytes_.erase(index);
 }
 
 std::int64_t RingFileSize(const std::string& path, CommandFiles* command) {

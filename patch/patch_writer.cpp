@@ -167,6 +167,11 @@ void PutDataLines(PatchOut& out, std::int64_t address, std::span<const std::uint
     }
 }
 
+// The bytes the placed rings take in a block.
+std::size_t Placed(const blo& block) {
+    return static_cast<std::size_t>(block.next - block.start);
+}
+
 // The erased bytes written behind a block's data: when free space is filled, the bytes no ring took from next to
 // stop, both included, of a block that has any usable byte left.
 std::size_t ErasedBehind(const blo& block, bool fillFree) {
@@ -175,10 +180,11 @@ std::size_t ErasedBehind(const blo& block, bool fillFree) {
 
 // Hands the whole text of the patch to put (see PatchText).
 void PutPatch(const PutBytes& put, std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
-              const std::vector<blo>& blocks, bool fillFree, std::span<const std::uint8_t> image) {
+              const std::vector<blo>& blocks, const BlockData& data, bool fillFree,
+              std::span<const std::uint8_t> image) {
     RefuseOutsideImage(RIT, newRit.size(), image);
     for (const blo& block : blocks)
-        RefuseOutsideImage(block.start, block.data.size() + ErasedBehind(block, fillFree), image);
+        RefuseOutsideImage(block.start, Placed(block) + ErasedBehind(block, fillFree), image);
 
     PatchOut out(put);
     out.Line("; ______________________________________");
@@ -196,7 +202,10 @@ void PutPatch(const PutBytes& put, std::string_view ringDir, std::int32_t RIT, s
     out.Line("; RIT   .______________ ._______________");
     PutDataLines(out, RIT, newRit, 0, image);
     out.Text("\r\n;_Rings Blocks_________ ._______________\r\n\r\n");
-    for (const blo& block : blocks) PutDataLines(out, block.start, block.data, ErasedBehind(block, fillFree), image);
+    for (const blo& block : blocks) {
+        const std::span<const std::uint8_t> bytes = Placed(block) > 0 ? data(block) : std::span<const std::uint8_t>();
+        PutDataLines(out, block.start, bytes, ErasedBehind(block, fillFree), image);
+    }
     out.Text("#pragma enable warn_no_old_on_apply\r\n");
     out.Flush();
 }
@@ -208,25 +217,24 @@ std::size_t LineCount(std::size_t bytes) {
 }  // namespace
 
 std::string PatchText(std::string_view ringDir, std::int32_t RIT, std::span<const std::uint8_t> newRit,
-                      const std::vector<blo>& blocks, bool fillFree, std::span<const std::uint8_t> image) {
+                      const std::vector<blo>& blocks, const BlockData& data, bool fillFree,
+                      std::span<const std::uint8_t> image) {
     std::string text;
-    PutPatch([&text](std::string_view piece) { text += piece; }, ringDir, RIT, newRit, blocks, fillFree, image);
+    PutPatch([&text](std::string_view piece) { text += piece; }, ringDir, RIT, newRit, blocks, data, fillFree, image);
     return text;
 }
 
 std::int64_t WritePatch(const std::string& path, std::string_view ringDir, std::int32_t RIT,
-                        std::span<const std::uint8_t> newRit, std::vector<blo>& blocks, bool fillFree,
-                        std::span<const std::uint8_t> image, const CommandFiles* command) {
+                        std::span<const std::uint8_t> newRit, std::vector<blo>& blocks, const BlockData& data,
+                        bool fillFree, std::span<const std::uint8_t> image, const CommandFiles* command) {
     WriteWholeFile(
-        ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, fillFree, image); },
+        ToPath(path), [&](const PutBytes& put) { PutPatch(put, ringDir, RIT, newRit, blocks, data, fillFree, image); },
         OutputName::Made, command);
     auto dataLines = static_cast<std::int64_t>(LineCount(newRit.size()));
     for (blo& block : blocks) {
-        const std::size_t lines = LineCount(block.data.size() + ErasedBehind(block, fillFree));
+        const std::size_t lines = LineCount(Placed(block) + ErasedBehind(block, fillFree));
         dataLines += static_cast<std::int64_t>(lines);
         block.start += static_cast<std::int32_t>(lines * kBytesPerLine);
-        block.data.clear();
-        block.data.shrink_to_fit();
     }
     return dataLines;
 }

@@ -244,7 +244,7 @@ TEST_F(FreeIniBelongsTest, ARitOfAThousandEntriesAndMoreIsNamedByItsFirstThreeDi
               std::vector<std::string>{"free.ini's RIT FFFFFFF8-FFFFFFFF lies outside the image (8000000 bytes)"});
     const FreeIniRead blockBefore{.found = true,
                                   .values = {.RIT = 0x100000, .NUM = 123, .STR = 0x85EE00, .hasSTR = true},
-                                  .blocks = {{.start = -16, .stop = 15, .next = -16, .data = {}}},
+                                  .blocks = {{.start = -16, .stop = 15, .next = -16}},
                                   .packable = true};
     EXPECT_EQ(FreeIniMismatches(Image(image, "ff.bin"), blockBefore),
               std::vector<std::string>{"free.ini's block FFFFFFF0-00000F lies outside the image (8000000 bytes)"});

@@ -131,7 +131,6 @@ TEST_F(CompressTest, SmallSetGivesThisPatchLogTableAndMeter) {
     EXPECT_TRUE(session.menu.compress && session.menu.analyze && session.menu.quit);
     EXPECT_EQ(session.progress.position, session.progress.min);
     EXPECT_FALSE(std::filesystem::exists(dir / "ring_package.vkp.tmp"));
-    EXPECT_TRUE(session.BlockList[0].data.empty());
     EXPECT_EQ(session.BlockList[0].start, 0x300030);  // past the three lines written
 }
 
@@ -209,7 +208,7 @@ TEST_F(CompressTest, RingThatFitsNowhereStopsWithoutAPatch) {
     EXPECT_EQ(Lines(log.end() - 3, log.end()),
               (Lines{Ring("C65_01_02.srt"), "No free space in blocks for ring: " + Ring("C65_01_02.srt"),
                      "STOPED: No space in blocks to pack rings!!!!"}));
-    EXPECT_EQ(session.BlockList[0].data.size(), 90u);  // the first two stay placed in memory
+    EXPECT_EQ(session.BlockList[0].next, 0x300000 + 90);  // the first two stay placed
     EXPECT_FALSE(std::filesystem::exists(PatchPath()));
     EXPECT_EQ(session.table.RowAt(1), before.RowAt(1));
     EXPECT_EQ(session.table.RowCount(), before.RowCount());
@@ -490,9 +489,11 @@ TEST_F(CompressTest, AnImageThatFreeIniDoesNotFitIsAnErrorBeforeAnythingIsWritte
 }
 
 TEST(PatchTextTest, DataLinesOfSixteenBytesWithWiderAddressesPastSixDigits) {
-    const std::vector<blo> blocks = {blo{.start = 0x200000, .stop = 0, .next = 0, .data = {}},
-                                     blo{.start = 0xFFFFF8, .stop = 0, .next = 0, .data = Bytes(20, 0xAB)}};
-    const Lines lines = SplitCrLf(PatchText("dir/", 0x100000, Bytes(24, 0x01), blocks));
+    const std::vector<blo> blocks = {blo{.start = 0x200000, .stop = 0, .next = 0x200000},
+                                     blo{.start = 0xFFFFF8, .stop = 0, .next = 0xFFFFF8 + 20}};
+    const Bytes data(20, 0xAB);
+    const Lines lines =
+        SplitCrLf(PatchText("dir/", 0x100000, Bytes(24, 0x01), blocks, [&](const blo&) { return std::span(data); }));
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(Lines(lines.begin() + 12, lines.end()),
               (Lines{"100000: 01010101010101010101010101010101", "100010: 0101010101010101", "",
@@ -504,7 +505,8 @@ TEST(PatchTextTest, DataLinesOfSixteenBytesWithWiderAddressesPastSixDigits) {
 TEST(PatchTextTest, EveryByteIsTwoUpperCaseDigitsWhereverItStands) {
     Bytes bytes(256 * 3 + 5);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-    const std::vector<blo> blocks = {blo{.start = 0x200003, .stop = 0, .next = 0, .data = bytes}};
+    const std::vector<blo> blocks = {
+        blo{.start = 0x200003, .stop = 0, .next = 0x200003 + static_cast<std::int32_t>(bytes.size())}};
     Bytes image(0x200003 + bytes.size());
     std::reverse_copy(bytes.begin(), bytes.end(), image.end() - std::ssize(bytes));
     const auto hex = [](std::span<const std::uint8_t> some) {
@@ -512,7 +514,8 @@ TEST(PatchTextTest, EveryByteIsTwoUpperCaseDigitsWhereverItStands) {
         for (const std::uint8_t b : some) text += Hex2(b);
         return text;
     };
-    const Lines lines = SplitCrLf(PatchText("dir/", 0x200000, Bytes(3, 0xFE), blocks, false, image));
+    const Lines lines = SplitCrLf(PatchText(
+        "dir/", 0x200000, Bytes(3, 0xFE), blocks, [&](const blo&) { return std::span(bytes); }, false, image));
     const auto first = std::find(lines.begin(), lines.end(), ";_Rings Blocks_________ ._______________") + 2;
     for (std::size_t at = 0; at < bytes.size(); at += 16) {
         const auto some = std::span(bytes).subspan(at, std::min<std::size_t>(16, bytes.size() - at));
@@ -526,7 +529,7 @@ TEST(PackReportTest, CountsOnlyRoomAboveFiveAndShadesStripesByPosition) {
     Session session;
     for (const std::int32_t room : {6, 100, 5, 200})
         session.BlockList.push_back(
-            blo{.start = 0x10000 * room, .stop = 0x10000 * room + room, .next = 0x10000 * room, .data = {}});
+            blo{.start = 0x10000 * room, .stop = 0x10000 * room + room, .next = 0x10000 * room});
     std::int32_t at = 0x1000;
     auto add = [&](std::uint8_t num, std::uint8_t type, std::int32_t size) {
         ring r;

@@ -29,8 +29,7 @@ Blocks RangesOf(const std::vector<blo>& blocks) {
 
 std::vector<blo> BlocksOf(const Blocks& ranges) {
     std::vector<blo> blocks;
-    for (const auto& [start, stop] : ranges)
-        blocks.push_back(blo{.start = start, .stop = stop, .next = start, .data = {}});
+    for (const auto& [start, stop] : ranges) blocks.push_back(blo{.start = start, .stop = stop, .next = start});
     return blocks;
 }
 

@@ -35,15 +35,12 @@ class SplitAtPagesTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitAtPagesTest, GivesOnePiecePerPage) {
     const SplitCase& c = GetParam();
     std::vector<blo> blocks;
-    for (const Range& r : c.in) blocks.push_back(blo{.start = r.start, .stop = r.stop, .next = r.next, .data = {}});
+    for (const Range& r : c.in) blocks.push_back(blo{.start = r.start, .stop = r.stop, .next = r.next});
     const std::int64_t pieces = PiecesAfterSplit(blocks, c.MUL);
     SplitAtPages(blocks, c.MUL);
     EXPECT_EQ(pieces, static_cast<std::int64_t>(blocks.size()));
     std::vector<Range> out;
-    for (const blo& b : blocks) {
-        EXPECT_TRUE(b.data.empty());
-        out.push_back({b.start, b.stop, b.next});
-    }
+    for (const blo& b : blocks) out.push_back({b.start, b.stop, b.next});
     EXPECT_EQ(out, c.out);
 }
 

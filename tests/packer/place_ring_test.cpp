@@ -4,6 +4,7 @@
 
 #include "core/paths.h"
 #include "core/session.h"
+#include "packer/block_bytes.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 #include "tools/ffgen/ring_set.h"
@@ -38,7 +39,7 @@ protected:
         return session.RingList.back();
     }
     void Block(std::int32_t start, std::int32_t stop) {
-        session.BlockList.push_back(blo{.start = start, .stop = stop, .next = start, .data = {}});
+        session.BlockList.push_back(blo{.start = start, .stop = stop, .next = start});
     }
     bool Place(std::size_t index) {
         return PlaceRing(session.RingList, index, session.BlockList, placement, files, session.log);
@@ -48,6 +49,12 @@ protected:
         return Bytes(at, at + kEntrySize);
     }
     [[nodiscard]] std::vector<std::string> Log() const { return session.log.Lines(); }
+    // The bytes the placed rings take in a block, as the patch gets them.
+    Bytes Data(std::size_t block) {
+        BlockBytes placed(session.RingList, placement.MUL, placement.base, files);
+        const std::span<const std::uint8_t> bytes = placed.Of(session.BlockList[block]);
+        return Bytes(bytes.begin(), bytes.end());
+    }
 
     testing::TempDir dir;
     Session session;
@@ -78,7 +85,7 @@ TEST_P(PlaceRingTypeTest, WritesEntryHeaderAndData) {
     if (c.header) data = {0x06, 0x01, 0x7C, 0x01, 0x64, 0x00};
     data.insert(data.end(), sound.begin(), sound.end());
     data.resize(static_cast<std::size_t>(c.need), 0);  // a bare wav keeps six zero bytes behind its data
-    EXPECT_EQ(session.BlockList[0].data, data);
+    EXPECT_EQ(Data(0), data);
     EXPECT_EQ(r.link, N);
     EXPECT_EQ(r.offset, c.offset);
     EXPECT_EQ(session.BlockList[0].next, N + c.need);
@@ -101,9 +108,9 @@ TEST_F(PlaceRingTest, FirstBlockWithRoomTakesTheRingAndMayFillExactly) {
     Block(0x3000, 0x3FFF);
     Add(0x00, 0x01, RingType::Mid, ffgen::RingBytes(100, 1));
     EXPECT_TRUE(Place(0));
-    EXPECT_TRUE(session.BlockList[0].data.empty());
+    EXPECT_EQ(session.BlockList[0].next, session.BlockList[0].start);
     EXPECT_EQ(session.BlockList[1].next, session.BlockList[1].stop);
-    EXPECT_TRUE(session.BlockList[2].data.empty());
+    EXPECT_EQ(session.BlockList[2].next, session.BlockList[2].start);
 }
 
 TEST_F(PlaceRingTest, FullPageRingFitsAWholePageBlock) {
@@ -111,7 +118,7 @@ TEST_F(PlaceRingTest, FullPageRingFitsAWholePageBlock) {
     const Bytes sound = ffgen::RingBytes(16384, 2);
     Add(0x00, 0x01, RingType::Srt, sound);
     EXPECT_TRUE(Place(0));
-    EXPECT_EQ(session.BlockList[0].data, sound);  // its last byte at 0x7FFF
+    EXPECT_EQ(Data(0), sound);  // its last byte at 0x7FFF
     EXPECT_EQ(session.BlockList[0].next, 0x8000);
 }
 
@@ -135,7 +142,7 @@ TEST_F(PlaceRingTest, DuplicateAndBlankOnlyGetEntries) {
     EXPECT_EQ(Entry(2), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(blank.link, 0);
     EXPECT_EQ(blank.offset, 0);
-    EXPECT_EQ(session.BlockList[0].data.size(), 106u);
+    EXPECT_EQ(Data(0).size(), 106u);
     EXPECT_EQ(placement.byteTotal, 106);
     const std::vector<std::string> log = Log();
     EXPECT_EQ(std::vector<std::string>(log.begin() + 4, log.end()),
@@ -149,7 +156,7 @@ TEST_F(PlaceRingTest, NoRoomStopsAndKeepsThePrefilledPointer) {
     const ring& r = Add(0x03, 0x09, RingType::Srt, ffgen::RingBytes(51, 4));
     EXPECT_FALSE(Place(0));
     EXPECT_EQ(Entry(3), (Bytes{0x09, 0x00, 0x00, 0x00, 0xEE, 0xEE, 0xEE, 0xEE}));
-    EXPECT_TRUE(session.BlockList[0].data.empty());
+    EXPECT_EQ(session.BlockList[0].next, session.BlockList[0].start);
     EXPECT_EQ(placement.byteTotal, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{r.name, "No free space in blocks for ring: " + r.name}));
 }
@@ -194,7 +201,7 @@ TEST_F(PlaceRingTest, ChangedRingFileStaysWithinItsReservedBytes) {
     std::copy(header.begin(), header.end(), expected.begin());
     std::copy_n(sound.begin(), 60, expected.begin() + 6);
     std::copy(sound.begin(), sound.end(), expected.begin() + 106);
-    EXPECT_EQ(session.BlockList[0].data, expected);
+    EXPECT_EQ(Data(0), expected);
     EXPECT_EQ(session.BlockList[0].next, N + 206);
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 10u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
 
 #include "core/number_text.h"
@@ -51,16 +52,19 @@ TEST(ApplyPatch, WritesTheDataLinesOfAPackerPatch) {
 TEST(ApplyPatch, GivesBackEveryWriteOfThePatchWriter) {
     const std::vector<std::uint8_t> image = Counting(0x2000, 0x5A);
     const std::vector<std::uint8_t> rit = Counting(3 * 8, 0xC0);  // an odd entry count: the last RIT line holds 8
-    const std::vector<blo> blocks = {blo{.start = 0x400, .stop = 0x4FF, .next = 0x414, .data = Counting(20, 0x10)},
-                                     blo{.start = 0x800, .stop = 0x8FF, .next = 0x800, .data = {}},
-                                     blo{.start = 0x1000, .stop = 0x10FF, .next = 0x1011, .data = Counting(17, 0x80)},
-                                     blo{.start = 0x1FFF, .stop = 0x1FFF, .next = 0x1FFF, .data = {0xEE}}};
+    const std::vector<blo> blocks = {
+        blo{.start = 0x400, .stop = 0x4FF, .next = 0x414}, blo{.start = 0x800, .stop = 0x8FF, .next = 0x800},
+        blo{.start = 0x1000, .stop = 0x10FF, .next = 0x1011}, blo{.start = 0x1FFF, .stop = 0x1FFF, .next = 0x2000}};
+    const std::map<std::int32_t, std::vector<std::uint8_t>> data = {
+        {0x400, Counting(20, 0x10)}, {0x800, {}}, {0x1000, Counting(17, 0x80)}, {0x1FFF, {0xEE}}};
 
-    const PatchedImage patched = ApplyPatch(image, PatchText("/rings; of // mine/", 0x100, rit, blocks));
+    const PatchedImage patched =
+        ApplyPatch(image, PatchText("/rings; of // mine/", 0x100, rit, blocks,
+                                    [&](const blo& b) { return std::span(data.at(b.start)); }));
 
     std::vector<std::uint8_t> expected = image;
     std::copy(rit.begin(), rit.end(), expected.begin() + 0x100);
-    for (const blo& block : blocks) std::copy(block.data.begin(), block.data.end(), expected.begin() + block.start);
+    for (const auto& [start, bytes] : data) std::copy(bytes.begin(), bytes.end(), expected.begin() + start);
     EXPECT_EQ(patched.bytes, expected);
     EXPECT_EQ(patched.dataLines, 2 + 2 + 2 + 1);
     EXPECT_EQ(patched.bytesWritten, 24 + 20 + 17 + 1);
