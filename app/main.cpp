@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "core/platform.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
         std::cout << "tonvale-gui " TONVALE_VERSION "\n";
         return 0;
     }
+    tonvale::AllowUsualOpenFiles();
     QApplication application(argc, argv);
     tonvale::ConfigureApplication();
     tonvale::Session session;

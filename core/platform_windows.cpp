@@ -54,6 +54,8 @@ Utf8Console::~Utf8Console() {
     SetConsoleOutputCP(previousCodePage_);
 }
 
+void AllowUsualOpenFiles() {}
+
 bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }

@@ -186,6 +186,20 @@ TEST(Cli, PackAndDemoLeaveTheProcesssCurrentFolderAlone) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "demo" / "ring_package.vkp"));
 }
 
+#ifndef _WIN32
+// A packing run keeps the file of every placed ring open until the patch takes its bytes: a limit of open files
+// set below the usual one, which the run may raise, does not stop it.
+TEST(Cli, PackOfAFullSetOutgrowsALowLimitOfOpenFiles) {
+    const TempDir dir;
+    const ffgen::RingSet set = ffgen::RingSet::Random(256, 1000, 16000, 0, 2);
+    set.WriteTo(dir / "set");
+    WriteFileBytes(dir / "free.ini", "RIT:100000\r\nNUM:256\r\n200000-5FFFFF\r\n");
+    const TonvaleRun run = RunTonvale({"pack", ToText(set.PathOf(dir / "set", 0))}, dir.Path(), {.openFiles = 64});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "ring_package.vkp"));
+}
+#endif
+
 TEST(Cli, ALogThatCannotBeWrittenIsAnError) {
     const TempDir dir;
     ffgen::ImageBuilder().Signature().WriteTo(dir / "ff.bin");

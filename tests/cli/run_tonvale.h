@@ -135,6 +135,7 @@ inline TonvaleRun RunTonvale(const std::vector<std::string>& args, const std::fi
 struct RunLimits {
     rlim_t fileSize = 0;      // bytes a file may grow to
     rlim_t addressSpace = 0;  // bytes of memory the run may map
+    rlim_t openFiles = 0;     // files the run may hold open at once, a limit it may raise itself
 };
 
 // The real tonvale binary started with args in the folder cwd, its stdout and stderr captured.
@@ -160,6 +161,7 @@ public:
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
         if (limits.fileSize != 0) SetLimit(RLIMIT_FSIZE, limits.fileSize);
         if (limits.addressSpace != 0) SetLimit(RLIMIT_AS, limits.addressSpace);
+        if (limits.openFiles != 0) SetLimit(RLIMIT_NOFILE, limits.openFiles);
         execve(TONVALE_BIN, pointers.data(), environ);
         _exit(127);
     }
