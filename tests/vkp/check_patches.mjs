@@ -46,7 +46,7 @@ function Problems(name, scratch) {
     if (problems.length > 0) return problems;
     if (parsed.writes.length === 0) return ['no writes'];
 
-    const size = Math.max(...parsed.writes.map((write) => write.addr + write.size));
+    const size = parsed.writes.reduce((end, write) => Math.max(end, write.addr + write.size), 0);  // patches of many lines too
     return Images(size, parsed.writes).flatMap((image, n) => {
         const imagePath = join(scratch, `image${n}.bin`);
         const outPath = join(scratch, `out${n}.bin`);
