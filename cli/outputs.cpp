@@ -59,11 +59,9 @@ ResultFiles DialogPaths(const ResultFiles& files) {
 }
 
 void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
-    std::vector<std::filesystem::path> inputPaths;
-    for (const std::string& input : inputs) inputPaths.push_back(ToPath(input));
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i].empty()) continue;
-        RefuseOutputOverInputs(ToPath(outputs[i]), inputPaths);
+        RefuseOutputOverInputs(ToPath(outputs[i]), inputs);
         for (std::size_t j = 0; j < i; ++j)
             if (outputs[j] == outputs[i] || SameFile(ToPath(outputs[j]), ToPath(outputs[i])))
                 throw IoError(outputs[i], "is also named for another output of this command; name two different files");

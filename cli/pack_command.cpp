@@ -53,6 +53,7 @@ int RunPack(const PackArgs& args, const Console& console) {
     session.options.FillFree = args.fillFree;
     session.options.LogDup = args.logDup;
     session.patchImage = image;
+    session.shown = {.table = console.json || !files.table.empty(), .meter = false};
     CliUi ui(session, console.err, console.drawProgress);
     ui.file = ringFile;
 

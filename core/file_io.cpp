@@ -317,15 +317,17 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 void RefuseOutputOverInput(const fs::path& output, const fs::path& input) {
-    RefuseOutputOverInputs(output, {input});
+    RefuseOutputOverInputs(output, {ToText(input)});
 }
 
-void RefuseOutputOverInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
+void RefuseOutputOverInputs(const fs::path& output, const std::vector<std::string>& inputs) {
     RefuseNameThatIsNoFile(output);
     const auto key = sys::KeyOf(output);
     if (!key) return;  // nothing there yet: no input can be it
-    for (const fs::path& input : inputs)
-        if (sys::KeyOf(input) == key) ThrowOverInput(ToText(output), ToText(input));
+    for (const std::string& input : inputs) {
+        const fs::path path = ToPath(input);
+        if (sys::KeyOf(path) == key) ThrowOverInput(ToText(output), ToText(path));
+    }
 }
 
 FolderLock::FolderLock(const fs::path& folder) {

@@ -140,9 +140,9 @@ void ForEachEntry(const std::string& folder, const std::function<void(const std:
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Throws IoError naming output when it is the same file as input, or as the first of inputs that it is, before
-// anything is written.
+// anything is written. The inputs are looked at only when output exists.
 void RefuseOutputOverInput(const std::filesystem::path& output, const std::filesystem::path& input);
-void RefuseOutputOverInputs(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
+void RefuseOutputOverInputs(const std::filesystem::path& output, const std::vector<std::string>& inputs);
 
 // Holds a folder for one run at a time: a second run (another process) that asks for it gets an IoError naming
 // the folder instead of racing the first one over the same files. Released when destroyed. A folder that cannot

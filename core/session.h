@@ -41,9 +41,9 @@ struct Session {
 
     Log log;
     Grid table;
-    // What the front end shows of an analysis beyond its log: the window shows the ring table and the meter, a
-    // command line the table only when it writes it, the meter never. The analysis leaves out what is not shown,
-    // sparing a command line thousands of cells and a picture it would never print.
+    // What the front end shows of an analysis or a pack beyond its log: the window shows the ring table and the
+    // meter, a command line the table only when it writes it, the meter never. The commands leave out what is not
+    // shown, sparing a command line thousands of cells and a picture it would never print.
     struct Shown {
         bool table = true;
         bool meter = true;

@@ -95,8 +95,10 @@ Outcome PackRings(Session& session, Ui& ui) {
     RefuseSharedBytes(session.RingList);
 
     ReportPacking(session.log, session.BlockList, session.RingList.size(), placement.byteTotal);
-    session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
-    DrawMeter(session.meter);
+    if (session.shown.meter) {
+        session.meter.MeterSegs = PackedSegs(session.BlockList, session.RingList);
+        DrawMeter(session.meter);
+    }
     const std::string patchPath = JoinPath(session.WorkDir, kPatchFileName);
     BlockBytes placed(session.RingList, placement.MUL, placement.base, files);
     const std::int64_t dataLines = WritePatch(
@@ -104,7 +106,7 @@ Outcome PackRings(Session& session, Ui& ui) {
         [&placed](const blo& block) { return placed.Of(block); }, session.options.FillFree,
         image ? image->Bytes() : std::span<const std::uint8_t>(), &session.files);
     session.findings.pack = {.patchPath = patchPath, .dataLines = dataLines, .oldBytes = image.has_value()};
-    ShowPackedTable(session.table, session.RingList);
+    if (session.shown.table) ShowPackedTable(session.table, session.RingList);
     return Outcome::Done;
 }
 
