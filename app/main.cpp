@@ -5,7 +5,6 @@
 
 #include "app/application.h"
 #include "app/main_window.h"
-#include "core/platform.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ int main(int argc, char* argv[]) {
         std::cout << "tonvale-gui " TONVALE_VERSION "\n";
         return 0;
     }
-    tonvale::AllowUsualOpenFiles();
     QApplication application(argc, argv);
     tonvale::ConfigureApplication();
     tonvale::Session session;

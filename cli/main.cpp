@@ -5,6 +5,5 @@
 
 int main(int argc, char** argv) {
     const tonvale::Utf8Console console;
-    tonvale::AllowUsualOpenFiles();
     return tonvale::RunCli(tonvale::ProgramArguments(argc, argv), std::cout, std::cerr);
 }

@@ -132,6 +132,10 @@ void WriteWholeFile(const std::filesystem::path& path, const ByteSource& source,
 // The writes of this module see to it themselves; a front end calls it before it writes its standard output.
 void FailWritesPastTheSizeLimit();
 
+// Lets the process keep at least the usual 1024 files open at once where a lower limit was set that may be
+// raised (POSIX; Windows has no such limit): for a caller that keeps many files open at a time.
+void AllowUsualOpenFiles();
+
 // Calls visit with the name of each entry of folder (a path, as text) and whether it is a folder, in the order the
 // system lists them. IoError naming folder when it cannot be listed. Long paths work on Windows too.
 void ForEachEntry(const std::string& folder, const std::function<void(const std::string& name, bool isFolder)>& visit);

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -255,6 +257,14 @@ bool MakeNewFolder(const fs::path& folder, bool& taken) {
 void FailWritesPastTheSizeLimit() {
     struct sigaction previous {};
     if (::sigaction(SIGXFSZ, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void AllowUsualOpenFiles() {
+    constexpr rlim_t kUsual = 1024;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kUsual || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = std::min(kUsual, limit.rlim_max);
+    (void)::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& visit) {

@@ -320,6 +320,8 @@ bool MakeNewFolder(const fs::path& folder, bool& taken) {
 
 void FailWritesPastTheSizeLimit() {}  // Windows has no limit on the size of a process's files
 
+void AllowUsualOpenFiles() {}  // nor on the files it keeps open
+
 void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& visit) {
     namespace fs = std::filesystem;
     // The runtime's folder listing stops at the classic path limit; the system's own call takes the long form.

@@ -25,11 +25,6 @@ private:
     [[maybe_unused]] unsigned previousCodePage_ = 0;  // only a Windows console has a code page to give back
 };
 
-// Lets the process keep at least the usual 1024 files open at once where a lower limit was set that may be
-// raised (POSIX): a packing run keeps the file of every placed ring open until the patch takes its bytes. Windows
-// has no such limit.
-void AllowUsualOpenFiles();
-
 // Whether the process's standard error goes to a terminal (a console window on Windows).
 [[nodiscard]] bool StderrIsTerminal();
 

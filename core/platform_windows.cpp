@@ -54,8 +54,6 @@ Utf8Console::~Utf8Console() {
     SetConsoleOutputCP(previousCodePage_);
 }
 
-void AllowUsualOpenFiles() {}
-
 bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }

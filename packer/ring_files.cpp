@@ -16,10 +16,6 @@ void AppendFrom(InputFile& file, std::size_t count, std::vector<std::uint8_t>& o
     out.resize(at + file.Read(out.data() + at, count));
 }
 
-std::size_t Limit(const ring& r) {
-    return static_cast<std::size_t>(r.size) + 1;
-}
-
 }  // namespace
 
 const std::vector<std::uint8_t>& RingFiles::Bytes(std::size_t index, const ring& r) {
@@ -27,7 +23,7 @@ const std::vector<std::uint8_t>& RingFiles::Bytes(std::size_t index, const ring&
     if (found != bytes_.end()) return found->second;
     InputFile file(ToPath(r.name), command_);
     std::vector<std::uint8_t> bytes;
-    AppendFrom(file, Limit(r), bytes);
+    AppendFrom(file, static_cast<std::size_t>(r.size) + 1, bytes);
     return bytes_.emplace(index, std::move(bytes)).first->second;
 }
 

@@ -14,8 +14,9 @@ namespace tonvale {
 // bytes are first needed: by the duplicate search, which keeps them, or by the patch, which takes them.
 class RingFiles {
 public:
-    // Files read are inputs of command, when given.
-    explicit RingFiles(CommandFiles* command = nullptr) : command_(command) {}
+    // Files read are inputs of command, when given. A placed ring's file stays open until its bytes are taken, so
+    // a full set keeps 256 open: the process's limit is raised to the usual one where it was set lower.
+    explicit RingFiles(CommandFiles* command = nullptr) : command_(command) { AllowUsualOpenFiles(); }
     // The ring file's bytes, at most one past its collected size: enough to tell that it grew. Throws IoError
     // naming the file when it cannot be opened or read.
     const std::vector<std::uint8_t>& Bytes(std::size_t index, const ring& r);
