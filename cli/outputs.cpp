@@ -58,16 +58,6 @@ ResultFiles DialogPaths(const ResultFiles& files) {
     return {files.table.empty() ? "" : OutputPath(files.table), files.saveLog.empty() ? "" : OutputPath(files.saveLog)};
 }
 
-void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (outputs[i].empty()) continue;
-        RefuseOutputOverInputs(ToPath(outputs[i]), inputs);
-        for (std::size_t j = 0; j < i; ++j)
-            if (outputs[j] == outputs[i] || SameFile(ToPath(outputs[j]), ToPath(outputs[i])))
-                throw IoError(outputs[i], "is also named for another output of this command; name two different files");
-    }
-}
-
 int FinishCommand(const Session& session, const CliUi& ui, Outcome outcome, const ResultFiles& files,
                   const Console& console, const JsonResult& json) {
     if (!console.json) console.out << session.log.Text("\n") << std::flush;

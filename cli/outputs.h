@@ -32,10 +32,6 @@ void ApplyAnalysisFlags(const AnalysisFlags& flags, Options& options);
 // The result files with absolute paths, so that a later change of the current directory does not move them.
 [[nodiscard]] ResultFiles DialogPaths(const ResultFiles& files);
 
-// Refuses, before anything is written, an output that is the same file as an input or as another output.
-// Empty paths stand for files not wanted.
-void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
-
 // The command's result as a JSON object, from the session it left and how it ended.
 using JsonResult = std::function<std::string(const CommandEnd& end)>;
 

@@ -143,10 +143,11 @@ void ForEachEntry(const std::string& folder, const std::function<void(const std:
 // Whether two paths name the same existing file (hard links and symbolic links included).
 [[nodiscard]] bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// Throws IoError naming output when it is the same file as input, or as the first of inputs that it is, before
-// anything is written. The inputs are looked at only when output exists.
+// Throws IoError, before anything is written, naming the first of outputs, in their order, that is the same file
+// as one of inputs (and the first such input) or as an earlier output; an empty output stands for a file not
+// wanted. The inputs are looked at only when an output exists, and each once.
+void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs);
 void RefuseOutputOverInput(const std::filesystem::path& output, const std::filesystem::path& input);
-void RefuseOutputOverInputs(const std::filesystem::path& output, const std::vector<std::string>& inputs);
 
 // Holds a folder for one run at a time: a second run (another process) that asks for it gets an IoError naming
 // the folder instead of racing the first one over the same files. Released when destroyed. A folder that cannot
