@@ -321,19 +321,21 @@ void RefuseOutputOverInput(const fs::path& output, const fs::path& input) {
 }
 
 void RefuseOutputsOverInputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+    std::vector<std::optional<sys::FileKey>> outputKeys(outputs.size());
     std::vector<std::optional<sys::FileKey>> inputKeys;  // looked up once, for the first output that exists
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i].empty()) continue;
         const fs::path output = ToPath(outputs[i]);
         RefuseNameThatIsNoFile(output);
-        if (const auto key = sys::KeyOf(output)) {  // nothing there yet: no input can be it
+        const std::optional<sys::FileKey>& key = outputKeys[i] = sys::KeyOf(output);
+        if (key) {  // nothing there yet: no input can be it
             if (inputKeys.empty())
                 for (const std::string& input : inputs) inputKeys.push_back(sys::KeyOf(ToPath(input)));
             for (std::size_t j = 0; j < inputs.size(); ++j)
-                if (inputKeys[j] == key) ThrowOverInput(ToText(output), ToText(ToPath(inputs[j])));
+                if (inputKeys[j] == key) ThrowOverInput(outputs[i], inputs[j]);
         }
         for (std::size_t j = 0; j < i; ++j)
-            if (outputs[j] == outputs[i] || SameFile(ToPath(outputs[j]), output))
+            if (outputs[j] == outputs[i] || (key && outputKeys[j] == key))
                 throw IoError(outputs[i], "is also named for another output of this command; name two different files");
     }
 }

@@ -219,6 +219,16 @@ const Case kCases[] = {
      2,
      "tonvale: @/t.txt: is also named for another output of this command; name two different files\n",
      ""},
+    {"one file for two outputs, by two names",
+     [](const fs::path& d) {
+         WithImage(d);
+         WriteFileBytes(d / "t.txt", "an old table\n");
+         fs::create_hard_link(d / "t.txt", d / "t.hard");
+     },
+     {"analyze", "ff.bin", "--table", "t.txt", "--save-log", "t.hard"},
+     2,
+     "tonvale: @/t.hard: is also named for another output of this command; name two different files\n",
+     ""},
     {"an empty output path",
      WithImage,
      {"analyze", "ff.bin", "--save-log", ""},
